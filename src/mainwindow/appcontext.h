@@ -1,0 +1,18 @@
+#pragma once
+// What every window is handed: the seams to the outside world and where the data lives.
+
+#include <QString>
+
+class Ui;
+class Clock;
+class ErrorLog;
+class SettingsStore;
+
+struct AppContext {
+    Ui& ui;
+    Clock& clock;
+    ErrorLog& log;
+    SettingsStore& settings;
+    // The folder of the category files, their backups and ERROR.LOG.
+    QString programDirectory;
+};

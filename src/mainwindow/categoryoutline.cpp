@@ -1,0 +1,100 @@
+#include "categoryoutline.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace {
+constexpr int kPictureRole = Qt::UserRole;
+constexpr int kIndentRole = Qt::UserRole + 1;
+
+QIcon pictureIcon(const QStyle* style, int kind) {
+    switch (kind) {
+    case CategoryOutline::Open: return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case CategoryOutline::Leaf: return style->standardIcon(QStyle::SP_FileIcon);
+    default: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    }
+}
+} // namespace
+
+CategoryOutline::CategoryOutline(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setExpandsOnDoubleClick(false);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    viewport()->installEventFilter(this);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { emit expandEntry(indexOf(item)); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { emit collapseEntry(indexOf(item)); });
+    connect(this, &QTreeWidget::itemClicked, this, [this] { emit entryClicked(); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit entryDoubleClicked(); });
+}
+
+void CategoryOutline::removeAllEntries() {
+    const QSignalBlocker quiet(this);
+    m_entries.clear();
+    clear();
+}
+
+void CategoryOutline::addEntry(const QString& text, int indent, int pictureKind) {
+    QTreeWidgetItem* item = nullptr;
+    QTreeWidgetItem* parentEntry = nullptr;
+    if (indent > 1) {
+        for (auto it = m_entries.crbegin(); it != m_entries.crend() && !parentEntry; ++it)
+            if ((*it)->data(0, kIndentRole).toInt() < indent)
+                parentEntry = *it;
+    }
+    item = parentEntry ? new QTreeWidgetItem(parentEntry) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    item->setData(0, kIndentRole, indent);
+    m_entries.append(item);
+    setPictureKind(entryCount() - 1, pictureKind);
+}
+
+void CategoryOutline::removeEntry(int index) {
+    QTreeWidgetItem* item = m_entries.takeAt(index);
+    // Children left behind move up to the top level so that every remaining entry keeps its place.
+    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    const QSignalBlocker quiet(this);
+    delete item;
+    for (QTreeWidgetItem* child : children)
+        addTopLevelItem(child);
+}
+
+QString CategoryOutline::entryText(int index) const { return m_entries.at(index)->text(0); }
+
+int CategoryOutline::indent(int index) const { return m_entries.at(index)->data(0, kIndentRole).toInt(); }
+
+int CategoryOutline::pictureKind(int index) const { return m_entries.at(index)->data(0, kPictureRole).toInt(); }
+
+void CategoryOutline::setPictureKind(int index, int kind) {
+    QTreeWidgetItem* item = m_entries.at(index);
+    item->setData(0, kPictureRole, kind);
+    item->setIcon(0, pictureIcon(style(), kind));
+}
+
+bool CategoryOutline::isExpanded(int index) const { return m_entries.at(index)->isExpanded(); }
+
+void CategoryOutline::setExpanded(int index, bool expanded) { m_entries.at(index)->setExpanded(expanded); }
+
+int CategoryOutline::listIndex() const { return indexOf(currentItem()); }
+
+void CategoryOutline::setListIndex(int index) {
+    setCurrentItem(index >= 0 && index < entryCount() ? m_entries.at(index) : nullptr);
+}
+
+int CategoryOutline::entryAt(const QPoint& viewportPoint) const { return indexOf(itemAt(viewportPoint)); }
+
+QRect CategoryOutline::entryRect(int index) const { return visualItemRect(m_entries.at(index)); }
+
+bool CategoryOutline::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        emit mouseDown(mouse->button(), mouse->position().toPoint());
+        // The right button belongs to the category menu, which sets the current entry itself.
+        if (mouse->button() == Qt::RightButton)
+            return true;
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The category outline: a flat list of entries (text, indent, picture kind, expanded flag) shown as a tree, with
+// a current index. Setting an entry's expanded flag raises its expand or collapse event, as the user's does.
+
+#include <QList>
+#include <QTreeWidget>
+
+class CategoryOutline : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum PictureKind { Closed = 0, Open = 1, Leaf = 2 };
+
+    explicit CategoryOutline(QWidget* parent = nullptr);
+
+    void removeAllEntries();
+    // Indent 1 adds a top-level entry, indent 2 a child of the last top-level one.
+    void addEntry(const QString& text, int indent, int pictureKind);
+    void removeEntry(int index);
+
+    int entryCount() const { return static_cast<int>(m_entries.size()); }
+    QString entryText(int index) const;
+    int indent(int index) const;
+    int pictureKind(int index) const;
+    void setPictureKind(int index, int kind);
+    bool isExpanded(int index) const;
+    void setExpanded(int index, bool expanded);
+
+    // -1 when no entry is current.
+    int listIndex() const;
+    void setListIndex(int index);
+
+    // The entry on the row under a point of the viewport, -1 below the last row.
+    int entryAt(const QPoint& viewportPoint) const;
+    // The entry's rectangle in viewport coordinates (empty while it is hidden under a collapsed entry).
+    QRect entryRect(int index) const;
+
+signals:
+    void expandEntry(int index);
+    void collapseEntry(int index);
+    void entryClicked();
+    void entryDoubleClicked();
+    // A mouse button went down on the pane; point in viewport coordinates.
+    void mouseDown(Qt::MouseButton button, const QPoint& point);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int indexOf(QTreeWidgetItem* item) const { return static_cast<int>(m_entries.indexOf(item)); }
+
+    QList<QTreeWidgetItem*> m_entries;
+};

@@ -1,0 +1,74 @@
+#include "frmcategory.h"
+
+#include "store/categoryfolder.h"
+#include "support/errorlog.h"
+#include "support/runtimeerror.h"
+#include "twips.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kLocation = QStringLiteral("frmCategory.cmdOK_click");
+
+// A button that Enter and Escape leave alone: the dialog closes only through a click.
+QPushButton* plainButton(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+} // namespace
+
+frmCategory::frmCategory(const CategoryFolder& folder, ErrorLog& log, const QString& caption,
+                         const QString& currentName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_folder(folder), m_log(log),
+      m_currentName(currentName), txtCategory(new QLineEdit(this)),
+      cmdOK(plainButton(QStringLiteral("OK"), this)), cmdCancel(plainButton(QStringLiteral("Cancel"), this)) {
+    setObjectName(QStringLiteral("frmCategory"));
+    setWindowTitle(caption);
+    setFixedSize(twips::size(3015, 675));
+    txtCategory->setObjectName(QStringLiteral("txtCategory"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    txtCategory->setGeometry(twips::rect(60, 60, 2895, 285));
+    cmdOK->setGeometry(twips::rect(1440, 420, 735, 255));
+    cmdCancel->setGeometry(twips::rect(2220, 420, 735, 255));
+    if (caption != kNewCategoryCaption)
+        txtCategory->setText(currentName);
+    connect(cmdOK, &QPushButton::clicked, this, &frmCategory::cmdOK_click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCategory::cmdCancel_click);
+}
+
+void frmCategory::cmdOK_click() {
+    const QString name = txtCategory->text();
+    try {
+        CategoryFolder::checkName(name);
+        if (windowTitle() != kNewCategoryCaption)
+            m_folder.rename(m_currentName, name);
+        else
+            m_folder.create(name);
+        m_changedName = name;
+        accept();
+    } catch (const RuntimeError& error) {
+        QString message = error.description();
+        if (error.number() == rterr::FileAlreadyExists)
+            message = QStringLiteral("The category ") + name + QStringLiteral(" already exists.");
+        else if (error.number() == rterr::BadFileName)
+            message = QStringLiteral("A category name can not be empty, \".\" or \"..\", nor hold \"/\", \"\\\" or "
+                                     "control characters.");
+        m_log.gsLogError(error.number(), message, kLocation, true);
+    }
+}
+
+void frmCategory::cmdCancel_click() { reject(); }
+
+void frmCategory::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape would close a dialog by themselves; this one closes only through its buttons.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

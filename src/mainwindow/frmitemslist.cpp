@@ -1,0 +1,846 @@
+#include "frmitemslist.h"
+
+#include "appicon.h"
+#include "categoryoutline.h"
+#include "frmcategory.h"
+#include "frmproperties.h"
+#include "itemgrid.h"
+#include "linklabel.h"
+#include "store/duplicatecheck.h"
+#include "store/firstrun.h"
+#include "store/itemline.h"
+#include "store/seeditems.h"
+#include "store/settingsstore.h"
+#include "support/errorlog.h"
+#include "support/globals.h"
+#include "support/product.h"
+#include "support/runtimeerror.h"
+#include "support/singlecopy.h"
+#include "support/ui.h"
+#include "support/windowsdirectory.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+const QString kItemList = QStringLiteral("Item List");
+const QString kItemListOf = QStringLiteral("Item List - ");
+const QString kPlaceholder = QStringLiteral("_see Item List...");
+const QString kRegistered = QStringLiteral("\u00AE");
+
+// The key order of each sort, which is also the columns' display order after it.
+constexpr std::array<int, ColumnCount> kTitleOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription};
+constexpr std::array<int, ColumnCount> kURLOrder = {ColURL, ColTitle, ColDateEntered, ColDateModified, ColDescription};
+constexpr std::array<int, ColumnCount> kDateEntOrder = {ColDateEntered, ColTitle, ColURL, ColDateModified,
+                                                        ColDescription};
+constexpr std::array<int, ColumnCount> kDateModOrder = {ColDateModified, ColTitle, ColURL, ColDateEntered,
+                                                        ColDescription};
+
+QAction* addEntry(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& caption) {
+    QMenu* submenu = menu->addMenu(caption);
+    submenu->setObjectName(name);
+    submenu->menuAction()->setObjectName(name);
+    return submenu;
+}
+
+void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+
+QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption) {
+    auto* menu = new QMenu(caption, parent);
+    menu->setObjectName(name);
+    return menu;
+}
+
+template <typename Widget> Widget* named(Widget* widget, const QString& name, const QRect& place) {
+    widget->setObjectName(name);
+    widget->setGeometry(place);
+    return widget;
+}
+} // namespace
+
+frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
+    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory) {
+    setObjectName(QStringLiteral("frmItemsList"));
+    setWindowTitle(product::title);
+    setWindowIcon(appicon::icon());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(twips::size(9270, 6195));
+    buildControls();
+    buildMenus();
+}
+
+frmItemsList::~frmItemsList() = default;
+
+void frmItemsList::buildControls() {
+    Frame1 = named(new QGroupBox(QStringLiteral("Sort By:"), this), QStringLiteral("Frame1"), twips::rect(120, 0, 9075, 615));
+    optTitle = named(new QRadioButton(QStringLiteral("Title"), Frame1), QStringLiteral("optTitle"),
+                     twips::rect(720, 240, 975, 255));
+    optURL = named(new QRadioButton(QStringLiteral("URL"), Frame1), QStringLiteral("optURL"),
+                   twips::rect(2760, 240, 975, 255));
+    optDateEnt = named(new QRadioButton(QStringLiteral("Date Entered"), Frame1), QStringLiteral("optDateEnt"),
+                       twips::rect(5040, 240, 1335, 255));
+    optDateMod = named(new QRadioButton(QStringLiteral("Date Modified"), Frame1), QStringLiteral("optDateMod"),
+                       twips::rect(7440, 240, 1455, 255));
+    optTitle->setChecked(true);
+    connect(optTitle, &QRadioButton::clicked, this, &frmItemsList::optTitle_Click);
+    connect(optURL, &QRadioButton::clicked, this, &frmItemsList::optURL_Click);
+    connect(optDateEnt, &QRadioButton::clicked, this, &frmItemsList::optDateEnt_Click);
+    connect(optDateMod, &QRadioButton::clicked, this, &frmItemsList::optDateMod_Click);
+
+    auto* categoriesLabel = named(new QLabel(QStringLiteral("Categories"), this), QStringLiteral("Label1"),
+                                  twips::rect(240, 780, 1935, 255));
+    categoriesLabel->setProperty("index", 1);
+    auto* searchLabel = named(new QLabel(QStringLiteral("Search:"), this), QStringLiteral("Label1"),
+                              twips::rect(2400, 780, 615, 255));
+    searchLabel->setProperty("index", 0);
+    txtSearch = named(new QLineEdit(this), QStringLiteral("txtSearch"), twips::rect(3120, 720, 4095, 285));
+    txtSearch->installEventFilter(this);
+    cmdTop = named(new QPushButton(QStringLiteral("Top"), this), QStringLiteral("cmdTop"), twips::rect(7560, 720, 735, 285));
+    cmdBottom = named(new QPushButton(QStringLiteral("Bottom"), this), QStringLiteral("cmdBottom"),
+                      twips::rect(8400, 720, 735, 285));
+    connect(cmdTop, &QPushButton::clicked, this, &frmItemsList::cmdTop_Click);
+    connect(cmdBottom, &QPushButton::clicked, this, &frmItemsList::cmdBottom_Click);
+
+    olFolders = named(new CategoryOutline(this), QStringLiteral("olFolders"), twips::rect(120, 1080, 2175, 3855));
+    connect(olFolders, &CategoryOutline::expandEntry, this, &frmItemsList::olFolders_Expand);
+    connect(olFolders, &CategoryOutline::collapseEntry, this, &frmItemsList::olFolders_Collapse);
+    connect(olFolders, &CategoryOutline::entryClicked, this, &frmItemsList::olFolders_Click);
+    connect(olFolders, &CategoryOutline::entryDoubleClicked, this, &frmItemsList::olFolders_DblClick);
+    connect(olFolders, &CategoryOutline::mouseDown, this, &frmItemsList::olFolders_MouseDown);
+
+    grdItems = named(new ItemGrid(this), QStringLiteral("grdItems"), twips::rect(2280, 1080, 6915, 3855));
+    connect(grdItems, &ItemGrid::mouseDown, this, &frmItemsList::grdItems_MouseDown);
+    connect(grdItems, &ItemGrid::doubleClicked, this, &frmItemsList::grdItems_DblClick);
+
+    Label4 = named(new LinkLabel(QStringLiteral("Product Support"), this), QStringLiteral("Label4"),
+                   twips::rect(2880, 5160, 1215, 255));
+    Label5 = named(new LinkLabel(QStringLiteral("System Requirements"), this), QStringLiteral("Label5"),
+                   twips::rect(5040, 5160, 1575, 255));
+    Label2 = named(new LinkLabel(product::maker + QStringLiteral(" Home Page"), this), QStringLiteral("Label2"),
+                   twips::rect(7320, 5160, 1935, 255));
+    connect(Label4, &LinkLabel::clicked, this, &frmItemsList::Label4_Click);
+    connect(Label5, &LinkLabel::clicked, this, &frmItemsList::Label5_Click);
+    connect(Label2, &LinkLabel::clicked, this, &frmItemsList::Label2_Click);
+    // A small decorative shape stands to the left of each link label.
+    for (LinkLabel* link : {Label4, Label5, Label2}) {
+        auto* shape = new QFrame(this);
+        shape->setObjectName(QStringLiteral("Shape1"));
+        shape->setFrameShape(QFrame::Box);
+        shape->setStyleSheet(QStringLiteral("background-color: #c03030; border: 1px solid #602020;"));
+        const QRect place = link->geometry();
+        shape->setGeometry(place.left() - twips::toPixels(360), place.top() + 2, twips::toPixels(255),
+                           twips::toPixels(180));
+    }
+
+    SSPanel1 = named(new QFrame(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
+    SSPanel1->setFrameShape(QFrame::Panel);
+    SSPanel1->setFrameShadow(QFrame::Raised);
+    cmdHelp = named(new QToolButton(SSPanel1), QStringLiteral("cmdHelp"), twips::rect(60, 30, 375, 375));
+    cmdHelp->setIcon(appicon::helpPicture());
+    cmdHelp->setIconSize(QSize(20, 20));
+    cmdUnload = named(new QPushButton(QStringLiteral("Unload"), SSPanel1), QStringLiteral("cmdUnload"),
+                      twips::rect(600, 60, 1095, 350));
+    cmdSetup = named(new QPushButton(QStringLiteral("Setup..."), SSPanel1), QStringLiteral("cmdSetup"),
+                     twips::rect(6840, 60, 1095, 350));
+    cmdExit = named(new QPushButton(QStringLiteral("Hide"), SSPanel1), QStringLiteral("cmdExit"),
+                    twips::rect(8100, 60, 1095, 350));
+    connect(cmdHelp, &QToolButton::clicked, this, &frmItemsList::cmdHelp_Click);
+    connect(cmdUnload, &QPushButton::clicked, this, &frmItemsList::cmdUnload_Click);
+    connect(cmdSetup, &QPushButton::clicked, this, &frmItemsList::cmdSetup_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmItemsList::cmdExit_Click);
+
+    SSPanel2 = named(new QLabel(this), QStringLiteral("SSPanel2"), twips::rect(0, 5880, 9270, 315));
+    SSPanel2->setFrameShape(QFrame::Panel);
+    SSPanel2->setFrameShadow(QFrame::Sunken);
+    SSPanel2->setAlignment(Qt::AlignCenter);
+}
+
+void frmItemsList::buildMenus() {
+    mnuPopup = topLevelMenu(this, QStringLiteral("mnuPopup"), QStringLiteral("PopUp"));
+    QMenu* load = addSubmenu(mnuPopup, QStringLiteral("mnuPLoad"), QStringLiteral("&Load item into"));
+    addEntry(load, QStringLiteral("mnuPLNN"), QStringLiteral("...&Netscape Navigator(r)"));
+    addEntry(load, QStringLiteral("mnuPLMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    QMenu* import = addSubmenu(mnuPopup, QStringLiteral("mnuPImport"), QStringLiteral("&Import current item from"));
+    addEntry(import, QStringLiteral("mnuPImpNN"), QStringLiteral("...&Netscape Navigator(r)"));
+    addEntry(import, QStringLiteral("mnuPImpMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    addSeparator(mnuPopup, QStringLiteral("mnuPSep5"));
+    QMenu* book = addSubmenu(mnuPopup, QStringLiteral("mnuPBook"), QStringLiteral("Import &Bookmarks from"));
+    addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)"));
+    addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    addSeparator(mnuPopup, QStringLiteral("mnuPSep6"));
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPNew"), QStringLiteral("&New Item...")), &QAction::triggered, this,
+            &frmItemsList::mnuPNew_Click);
+    addSeparator(mnuPopup, QStringLiteral("mnuPSep1"));
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPCut"), QStringLiteral("Cu&t ")), &QAction::triggered, this,
+            &frmItemsList::mnuPCut_Click);
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPCopy"), QStringLiteral("&Copy")), &QAction::triggered, this,
+            &frmItemsList::mnuPCopy_Click);
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPPaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
+            &frmItemsList::mnuPPaste_Click);
+    addSeparator(mnuPopup, QStringLiteral("mnuPSep2"));
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPDelete"), QStringLiteral("&Delete Item")), &QAction::triggered,
+            this, &frmItemsList::mnuPDelete_Click);
+    addSeparator(mnuPopup, QStringLiteral("mnuPSep4"));
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPProp"), QStringLiteral("&Properties...")), &QAction::triggered,
+            this, &frmItemsList::mnuPProp_Click);
+
+    mnuTaskBar = topLevelMenu(this, QStringLiteral("mnuTaskBar"), QStringLiteral("TaskBar"));
+    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTShow"), QStringLiteral("Show Vantorel...")), &QAction::triggered,
+            this, &frmItemsList::mnuTShow_Click);
+    addSeparator(mnuTaskBar, QStringLiteral("mnuTSep1"));
+    addEntry(mnuTaskBar, QStringLiteral("mnuTLoadNN"), QStringLiteral("Load &Netscape Navigator(r)"));
+    addEntry(mnuTaskBar, QStringLiteral("mnuTLoadMSIE"), QStringLiteral("Load MS &Internet Explorer(r)"));
+    addSeparator(mnuTaskBar, QStringLiteral("mnuTSep2"));
+    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTUnload"), QStringLiteral("Unload Vantorel")),
+            &QAction::triggered, this, &frmItemsList::cmdUnload_Click);
+
+    mnuCat = topLevelMenu(this, QStringLiteral("mnuCat"), QStringLiteral("Cateogories"));
+    connect(addEntry(mnuCat, QStringLiteral("mnuCNew"), QStringLiteral("&New Category...")), &QAction::triggered,
+            this, &frmItemsList::mnuCNew_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCRename"), QStringLiteral("&Rename Category...")),
+            &QAction::triggered, this, &frmItemsList::mnuCRename_Click);
+    addSeparator(mnuCat, QStringLiteral("mnuCSep1"));
+    connect(addEntry(mnuCat, QStringLiteral("mnuCCut"), QStringLiteral("Cu&t")), &QAction::triggered, this,
+            &frmItemsList::mnuCCut_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCCopy"), QStringLiteral("&Copy")), &QAction::triggered, this,
+            &frmItemsList::mnuCCopy_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCPaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
+            &frmItemsList::mnuCPaste_Click);
+    addSeparator(mnuCat, QStringLiteral("mnuCSep2"));
+    connect(addEntry(mnuCat, QStringLiteral("mnuCDelete"), QStringLiteral("&Delete Category")), &QAction::triggered,
+            this, &frmItemsList::mnuCDelete_Click);
+}
+
+// ---- Start-up and shutdown
+
+bool frmItemsList::Form_Load() {
+    if (m_singleCopy.anotherCopyRunning()) {
+        m_context.log.gsLogError(0, QStringLiteral("Vantorel is already loaded."), QStringLiteral("mdiMain.mdiForm_Load"),
+                                 true);
+        return false;
+    }
+    bool goOn = false;
+    try {
+        goOn = runStartUp();
+    } catch (const RuntimeError& error) {
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmItemsList.Form_Load"), true);
+        // The window keeps its visibility; a copy left without a window to reach it by ends instead.
+        goOn = isVisible();
+    }
+    return goOn;
+}
+
+template <typename T> T frmItemsList::passOverMismatch(const std::function<T()>& read, T fallback) {
+    try {
+        return read();
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::TypeMismatch)
+            throw;
+        return fallback;
+    }
+}
+
+bool frmItemsList::trayExists() const { return gnPlatform == 1 || (gnPlatform == 2 && gnVersion > 399); }
+
+bool frmItemsList::runStartUp() {
+    SettingsStore& settings = m_context.settings;
+    // The platform version test of the tray comes with the tray itself; until then gnPlatform stays 0.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    SSPanel2->setText(product::title + QStringLiteral(" -- ") + product::ownershipNotice);
+
+    const bool isFirstRun = passOverMismatch<bool>([&] { return firstrun::isFirstRun(settings); }, true);
+    if (isFirstRun) {
+        m_context.ui.beep();
+        m_context.ui.messageBox(
+            QStringLiteral("Welcome!  Vantorel will now create its database.  This may take a few moments."),
+            Ui::Buttons::Ok, Ui::Icon::Exclamation, product::title);
+        {
+            BusyPointer busy(m_context.ui);
+            if (!firstrun::writeSystem(settings, windowsDirectory(), trayExists())) {
+                m_context.ui.setBusy(false);
+                m_context.ui.beep();
+                m_context.ui.messageBox(QStringLiteral("System error in mdiForm_Load. Please contact tech support."),
+                                        Ui::Buttons::Ok, Ui::Icon::None, product::name);
+                return false;
+            }
+            gnDuplicates = 0;
+            m_folder.appendLines(seeditems::defaultCategory,
+                                 seeditems::lines(seeditems::Wording::FirstRun, m_context.clock));
+            firstrun::writeBrowsers(settings);
+        }
+        m_context.ui.beep();
+        m_context.ui.messageBox(QStringLiteral("The next window you see will be the Setup Window.  Please fill it out "
+                                               "appropriately before proceeding.  You can always modify your entries "
+                                               "later."),
+                                Ui::Buttons::Ok, Ui::Icon::None, product::name);
+        // The setup dialog follows here once it exists.
+    }
+
+    const struct {
+        const char* name;
+        QString caption;
+    } browserEntries[] = {
+        {"mnuPBookNN", QStringLiteral("...&Netscape Navigator") + kRegistered},
+        {"mnuPImpNN", QStringLiteral("...&Netscape Navigator") + kRegistered},
+        {"mnuPLNN", QStringLiteral("...&Netscape Navigator") + kRegistered},
+        {"mnuPBookMS", QStringLiteral("...&MS Internet Explorer") + kRegistered},
+        {"mnuPImpMS", QStringLiteral("...&MS Internet Explorer") + kRegistered},
+        {"mnuPLMS", QStringLiteral("...&MS Internet Explorer") + kRegistered},
+        {"mnuTLoadNN", QStringLiteral("Load Netscape Navigator") + kRegistered + QStringLiteral("...")},
+        {"mnuTLoadMSIE", QStringLiteral("Load MS Internet Explorer") + kRegistered + QStringLiteral("...")},
+    };
+    for (const auto& entry : browserEntries)
+        findChild<QAction*>(QLatin1String(entry.name))->setText(entry.caption);
+    cmdExit->setText(trayExists() ? QStringLiteral("Hide") : QStringLiteral("Minimize"));
+
+    gnDuplicates = passOverMismatch<int>(
+        [&] { return settings.readNumber(settings::system, QStringLiteral("sys_duplicates"), 0); }, 0);
+
+    if (!m_folder.exists(seeditems::defaultCategory))
+        m_folder.appendLines(seeditems::defaultCategory,
+                             seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
+
+    const int sort =
+        passOverMismatch<int>([&] { return settings.readNumber(settings::system, QStringLiteral("sys_Sort"), 0); }, 0);
+    const std::array<QRadioButton*, 4> options = {optTitle, optURL, optDateEnt, optDateMod};
+    if (sort >= 0 && sort < static_cast<int>(options.size()))
+        selectSortOption(options[sort]);
+
+    hide();
+    // The splash window shows here once it exists.
+
+    // Living in the tray comes with the tray icon; until then the window shows whatever the setting says.
+    passOverMismatch<bool>([&] { return settings.readFlag(settings::system, QStringLiteral("sys_tray"), true); }, true);
+    show();
+
+    msLoadCategories();
+    if (olFolders->entryCount() > 0)
+        olFolders->setExpanded(0, true);
+    m_copySource.clear();
+    m_moveSource.clear();
+
+    const bool autoImport = passOverMismatch<bool>(
+        [&] { return settings.readFlag(settings::system, QStringLiteral("sys_Import_Load"), false); }, false);
+    if (autoImport) {
+        BusyPointer busy(m_context.ui);
+        mbAutoImport = true;
+        // The bookmark imports run here once they exist.
+        mbAutoImport = false;
+    }
+    return true;
+}
+
+void frmItemsList::endProgram() {
+    emit programEnding();
+    QCoreApplication::exit(0);
+}
+
+void frmItemsList::closeEvent(QCloseEvent* event) {
+    // Closing is never cancelled and nothing is asked; the tray icon, once there is one, goes with the window.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void frmItemsList::cmdUnload_Click() {
+    m_context.ui.beep();
+    if (m_context.ui.messageBox(QStringLiteral("Are you sure you want to unload Vantorel?"), Ui::Buttons::YesNo,
+                                Ui::Icon::Question, product::title) == Ui::Answer::Yes)
+        endProgram();
+}
+
+void frmItemsList::cmdExit_Click() {
+    bool tray = true;
+    try {
+        tray = m_context.settings.readFlag(settings::system, QStringLiteral("sys_tray"), true);
+    } catch (const RuntimeError&) {
+        // A setting that is no flag counts as absent.
+    }
+    if (tray)
+        hide();
+    else
+        showMinimized();
+}
+
+void frmItemsList::cmdSetup_Click() {
+    // The setup dialog opens here once it exists.
+    txtSearch->setFocus();
+}
+
+void frmItemsList::cmdHelp_Click() { gnHelpTopic = 1000; }
+
+void frmItemsList::Label4_Click() { gnHelpTopic = 1200; }
+
+void frmItemsList::Label5_Click() { gnHelpTopic = 4000; }
+
+void frmItemsList::Label2_Click() {
+    // Opening the maker's home page in the default browser comes with the browser commands.
+}
+
+void frmItemsList::mnuTShow_Click() { show(); }
+
+void frmItemsList::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const QRect grid = grdItems->geometry();
+    // The grid's rectangle with its far edges included.
+    const bool overGrid = point.x() >= grid.left() && point.x() <= grid.left() + grid.width() &&
+                          point.y() >= grid.top() && point.y() <= grid.top() + grid.height();
+    if (event->button() == Qt::RightButton && overGrid)
+        mnuPopup->popup(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void frmItemsList::trap(const QString& location, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const RuntimeError& error) {
+        m_context.log.gsLogError(error.number(), error.description(), location, true);
+    }
+}
+
+// ---- Category files and the grid
+
+QString frmItemsList::openOrDefaultCategory() const {
+    return m_openCategory.isEmpty() ? seeditems::defaultCategory : m_openCategory;
+}
+
+void frmItemsList::setOpenCategory(const QString& name) {
+    m_openCategory = name;
+    grdItems->setCaption(name.isEmpty() ? kItemList : kItemListOf + name);
+}
+
+void frmItemsList::msLoadCategories() {
+    olFolders->removeAllEntries();
+    for (const QString& name : m_folder.names()) {
+        olFolders->addEntry(name, 1, CategoryOutline::Closed);
+        olFolders->addEntry(kPlaceholder, 2, CategoryOutline::Leaf);
+    }
+}
+
+void frmItemsList::gsInitItemGrid(QRadioButton* option) {
+    BusyPointer busy(m_context.ui);
+    setUpdatesEnabled(false);
+    txtSearch->setEnabled(true);
+    grdItems->removeAll();
+    const QString name = openOrDefaultCategory();
+    try {
+        QStringList lines;
+        try {
+            lines = m_folder.readLines(name);
+        } catch (const RuntimeError& error) {
+            if (error.number() != rterr::FileNotFound)
+                throw;
+            m_folder.appendLines(name, seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
+            lines = m_folder.readLines(name);
+        }
+        lines.removeAll(QString());
+        lstInvisible.clear();
+        lstInvisible.addItems(lines);
+        QList<ItemRow> rows;
+        rows.reserve(lstInvisible.count());
+        for (int i = 0; i < lstInvisible.count(); ++i)
+            rows.append(itemline::parse(lstInvisible.item(i)));
+        grdItems->setRows(std::move(rows));
+        if (option)
+            selectSortOption(option);
+    } catch (const RuntimeError& error) {
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsInitItemGrid"), true);
+    }
+    setUpdatesEnabled(true);
+}
+
+bool frmItemsList::gsWriteGrid() {
+    BusyPointer busy(m_context.ui);
+    QStringList lines;
+    lines.reserve(grdItems->rowCount());
+    for (int row = 0; row < grdItems->rowCount(); ++row)
+        lines.append(itemline::format(grdItems->row(row)));
+    try {
+        m_folder.rewrite(openOrDefaultCategory(), lines);
+        return true;
+    } catch (const RuntimeError& error) {
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsWriteGrid"), true);
+        return false;
+    }
+}
+
+int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
+    DuplicateCheck check(m_folder, m_context.ui, m_context.clock, m_context.log);
+    return check.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
+}
+
+void frmItemsList::msLoadIntoDefault() {
+    // Loading the current item into the default browser comes with the browser commands.
+}
+
+QRadioButton* frmItemsList::currentSortOption() const {
+    for (QRadioButton* option : {optTitle, optURL, optDateEnt, optDateMod})
+        if (option->isChecked())
+            return option;
+    return nullptr;
+}
+
+void frmItemsList::reloadOpenCategory() { gsInitItemGrid(currentSortOption()); }
+
+// ---- Sorting, search and navigation
+
+void frmItemsList::selectSortOption(QRadioButton* option) {
+    option->setChecked(true);
+    sortBy(option);
+}
+
+void frmItemsList::sortBy(QRadioButton* option) {
+    const auto& order = option == optURL       ? kURLOrder
+                        : option == optDateEnt ? kDateEntOrder
+                        : option == optDateMod ? kDateModOrder
+                                               : kTitleOrder;
+    BusyPointer busy(m_context.ui);
+    txtSearch->clear();
+    lstInvisible.clear();
+    QStringList keys;
+    keys.reserve(grdItems->rowCount());
+    for (int row = 0; row < grdItems->rowCount(); ++row)
+        keys.append(itemline::join(grdItems->row(row), order));
+    lstInvisible.addItems(keys);
+    // Each key carries the position of its row, so every cell comes back exactly as it went in.
+    QList<ItemRow> sorted;
+    sorted.reserve(lstInvisible.count());
+    for (int i = 0; i < lstInvisible.count(); ++i)
+        sorted.append(grdItems->row(lstInvisible.itemData(i)));
+    grdItems->setRows(std::move(sorted));
+    grdItems->setDisplayOrder(order);
+}
+
+void frmItemsList::optTitle_Click() { sortBy(optTitle); }
+
+void frmItemsList::optURL_Click() { sortBy(optURL); }
+
+void frmItemsList::optDateEnt_Click() { sortBy(optDateEnt); }
+
+void frmItemsList::optDateMod_Click() { sortBy(optDateMod); }
+
+int frmItemsList::searchColumn() const {
+    QRadioButton* option = currentSortOption();
+    return option == optURL ? ColURL : option == optDateEnt ? ColDateEntered : option == optDateMod ? ColDateModified : ColTitle;
+}
+
+bool frmItemsList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete)
+            return true; // Delete never changes the search text.
+        int keyAscii = 0;
+        if (key->key() == Qt::Key_Backspace)
+            keyAscii = 8;
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            keyAscii = 13;
+        else if (!key->text().isEmpty())
+            keyAscii = key->text().at(0).unicode();
+        if (keyAscii != 0)
+            txtSearch_KeyPress(keyAscii);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmItemsList::txtSearch_KeyPress(int keyAscii) {
+    trap(QStringLiteral("frmItemsList.txtSearch_KeyPress"), [&] {
+        const QString text = txtSearch->text();
+        QString wanted;
+        int from = 0;
+        if (keyAscii == 8) {
+            if (text.isEmpty())
+                return;
+            wanted = text.toUpper().chopped(1);
+        } else if (txtSearch->hasSelectedText()) {
+            if (txtSearch->selectedText().size() != text.size())
+                return;
+            wanted = QString(QChar(keyAscii)).toUpper();
+        } else {
+            wanted = text.toUpper() + QString(QChar(keyAscii)).toUpper();
+            from = std::max(grdItems->currentRow(), 0);
+        }
+        const int column = searchColumn();
+        for (int row = from; row < grdItems->rowCount(); ++row) {
+            if (grdItems->cell(column, row).toUpper() >= wanted) {
+                grdItems->setCurrentRow(row);
+                return;
+            }
+        }
+    });
+}
+
+void frmItemsList::cmdTop_Click() { grdItems->moveFirst(); }
+
+void frmItemsList::cmdBottom_Click() { grdItems->moveLast(); }
+
+void frmItemsList::grdItems_MouseDown(Qt::MouseButton button, const QPoint& point) {
+    if (button != Qt::RightButton)
+        return;
+    const int row = grdItems->rowAt(point);
+    const bool overRow = row >= 0;
+    if (overRow)
+        grdItems->setCurrentRow(row);
+    for (const char* name : {"mnuPProp", "mnuPDelete", "mnuPLoad", "mnuPCut", "mnuPCopy"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(overRow);
+    for (const char* name : {"mnuPNew", "mnuPImport", "mnuPBook"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(true);
+    findChild<QAction*>(QStringLiteral("mnuPPaste"))->setEnabled(!m_itemClipboard.isEmpty());
+    if (grdItems->caption() == kItemList) {
+        m_context.log.gsLogError(0, QStringLiteral("You must open a category in order to utilize the menu function."),
+                                 QStringLiteral("frmItemsList.grdItems_MouseDown"), true);
+        return;
+    }
+    mnuPopup->popup(grdItems->mapToGlobal(point));
+}
+
+void frmItemsList::grdItems_DblClick() { msLoadIntoDefault(); }
+
+// ---- The category pane
+
+int frmItemsList::categoryEntryOf(int entry) const {
+    return entry >= 1 && olFolders->indent(entry) == 2 ? entry - 1 : entry;
+}
+
+int frmItemsList::entryOfCategory(const QString& name) const {
+    for (int entry = 0; entry < olFolders->entryCount(); ++entry)
+        if (olFolders->indent(entry) == 1 && olFolders->entryText(entry) == name)
+            return entry;
+    return -1;
+}
+
+QString frmItemsList::currentCategoryName() const {
+    const int entry = olFolders->listIndex();
+    return entry < 0 ? QString() : olFolders->entryText(categoryEntryOf(entry));
+}
+
+void frmItemsList::olFolders_Expand(int index) {
+    grdItems->removeAll();
+    if (olFolders->indent(index) == 1) {
+        for (int entry = 0; entry < olFolders->entryCount(); ++entry) {
+            if (entry != index && olFolders->indent(entry) == 1) {
+                olFolders->setExpanded(entry, false);
+                olFolders->setPictureKind(entry, CategoryOutline::Closed);
+            }
+        }
+    }
+    olFolders->setListIndex(index);
+    olFolders->setPictureKind(index, CategoryOutline::Open);
+    setOpenCategory(olFolders->entryText(index));
+    reloadOpenCategory();
+}
+
+void frmItemsList::olFolders_Collapse(int index) {
+    olFolders->setListIndex(index);
+    if (olFolders->indent(index) == 1)
+        olFolders->setPictureKind(index, CategoryOutline::Closed);
+    grdItems->removeAll();
+    setOpenCategory(QString());
+}
+
+void frmItemsList::olFolders_Click() {
+    const int entry = olFolders->listIndex();
+    if (entry >= 0 && olFolders->entryText(entry) == kPlaceholder)
+        olFolders->setListIndex(entry - 1);
+}
+
+void frmItemsList::olFolders_DblClick() {
+    const int entry = olFolders->listIndex();
+    if (entry < 0)
+        return;
+    if (olFolders->indent(entry) == 1)
+        olFolders->setExpanded(entry, !olFolders->isExpanded(entry));
+    else
+        olFolders->setListIndex(entry - 1);
+}
+
+void frmItemsList::olFolders_MouseDown(Qt::MouseButton button, const QPoint& point) {
+    if (button != Qt::RightButton)
+        return;
+    const int entry = olFolders->entryAt(point);
+    const bool overCategory = entry >= 0;
+    findChild<QAction*>(QStringLiteral("mnuCNew"))->setEnabled(true);
+    for (const char* name : {"mnuCRename", "mnuCCut", "mnuCCopy", "mnuCDelete"})
+        findChild<QAction*>(QLatin1String(name))->setEnabled(overCategory);
+    findChild<QAction*>(QStringLiteral("mnuCPaste"))
+        ->setEnabled(overCategory && !(m_copySource.isEmpty() && m_moveSource.isEmpty()));
+    if (overCategory)
+        olFolders->setListIndex(categoryEntryOf(entry));
+    mnuCat->popup(olFolders->viewport()->mapToGlobal(point));
+}
+
+void frmItemsList::mnuCNew_Click() {
+    frmCategory dialog(m_folder, m_context.log, kNewCategoryCaption, QString(), this);
+    m_context.ui.showModal(dialog);
+    msLoadCategories();
+}
+
+void frmItemsList::mnuCRename_Click() {
+    const QString name = currentCategoryName();
+    frmCategory dialog(m_folder, m_context.log, kRenameCategoryCaption, name, this);
+    m_context.ui.showModal(dialog);
+    // The open category keeps its rows under its new name, so later writes go to its new file.
+    if (!dialog.changedName().isEmpty() && !m_openCategory.isEmpty() && name == m_openCategory)
+        setOpenCategory(dialog.changedName());
+    msLoadCategories();
+}
+
+void frmItemsList::mnuCDelete_Click() {
+    const int entry = olFolders->listIndex();
+    if (entry < 0)
+        return;
+    const int categoryEntry = categoryEntryOf(entry);
+    const QString name = olFolders->entryText(categoryEntry);
+    Ui& ui = m_context.ui;
+    if (ui.messageBox(QStringLiteral("Deleting the category ") + name +
+                          QStringLiteral(" will also delete all of the items within that category.  Do you wish to "
+                                         "continue?"),
+                      Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+        return;
+    try {
+        m_folder.remove(name);
+    } catch (const RuntimeError& error) {
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmItemsList.mnuCDelete_Click"),
+                                 true);
+        return;
+    }
+    ui.beep();
+    ui.messageBox(name + QStringLiteral(" deleted."), Ui::Buttons::Ok, Ui::Icon::Information, product::title);
+    if (m_openCategory == name && !m_openCategory.isEmpty()) {
+        grdItems->removeAll();
+        setOpenCategory(QString());
+    }
+    olFolders->removeEntry(categoryEntry + 1);
+    olFolders->removeEntry(categoryEntry);
+}
+
+// ---- The program's clipboard
+
+void frmItemsList::mnuPCopy_Click() {
+    const int row = grdItems->currentRow();
+    if (row >= 0)
+        m_itemClipboard = itemline::format(grdItems->row(row));
+}
+
+void frmItemsList::mnuPCut_Click() {
+    const int row = grdItems->currentRow();
+    if (row < 0)
+        return;
+    m_itemClipboard = itemline::format(grdItems->row(row));
+    grdItems->removeRow(row);
+    // A rewrite that failed leaves the file as it was; the grid shows it again so the two agree.
+    if (!gsWriteGrid())
+        reloadOpenCategory();
+}
+
+void frmItemsList::mnuPPaste_Click() {
+    if (m_itemClipboard.isEmpty())
+        return;
+    grdItems->addRow(m_itemClipboard);
+    gsWriteGrid();
+    reloadOpenCategory();
+}
+
+void frmItemsList::mnuPDelete_Click() {
+    const int row = grdItems->currentRow();
+    if (row < 0)
+        return;
+    Ui& ui = m_context.ui;
+    ui.beep();
+    if (ui.messageBox(QStringLiteral("Are you sure you want to delete the item entitled, '") +
+                          grdItems->cell(ColTitle, row) + QStringLiteral("'?"),
+                      Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+        return;
+    grdItems->removeRow(row);
+    if (!gsWriteGrid())
+        reloadOpenCategory();
+}
+
+void frmItemsList::mnuCCopy_Click() {
+    const QString name = currentCategoryName();
+    if (m_context.ui.messageBox(QStringLiteral("You are about to copy all of the items from the ") + name +
+                                    QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?"),
+                                Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+        return;
+    m_copySource = name;
+    m_moveSource.clear();
+}
+
+void frmItemsList::mnuCCut_Click() {
+    const QString name = currentCategoryName();
+    if (m_context.ui.messageBox(QStringLiteral("You are about to cut all of the items from the ") + name +
+                                    QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?"),
+                                Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+        return;
+    m_moveSource = name;
+    m_copySource.clear();
+}
+
+void frmItemsList::mnuCPaste_Click() {
+    const QString target = currentCategoryName();
+    Ui& ui = m_context.ui;
+    if (target.isEmpty() || (m_copySource.isEmpty() && m_moveSource.isEmpty()))
+        return;
+    if (target == m_copySource || target == m_moveSource) {
+        ui.beep();
+        ui.messageBox(QStringLiteral("You can not paste to the same category from which you are cutting or copying."),
+                      Ui::Buttons::Ok, Ui::Icon::Information, product::title);
+        return;
+    }
+    trap(QStringLiteral("frmItemsList.mnuCPaste_Click"), [&] {
+        const bool move = m_copySource.isEmpty();
+        const QString source = move ? m_moveSource : m_copySource;
+        const QString question =
+            move ? QStringLiteral("You are about to move the entire contents of the ") + source +
+                       QStringLiteral(" category into the ") + target + QStringLiteral(" category.  This will result in the ") +
+                       source + QStringLiteral(" category being empty.  Do you wish to continue?")
+                 : QStringLiteral("You are about to copy the entire contents of the ") + source +
+                       QStringLiteral(" category into the ") + target +
+                       QStringLiteral(" category.  Do you wish to continue?");
+        if (ui.messageBox(question, Ui::Buttons::YesNo, Ui::Icon::Question, product::title) == Ui::Answer::Yes) {
+            // The source is read whole before the target is touched, and emptied only once every line has
+            // reached the target, so a failure on the way loses no item.
+            const QStringList lines = m_folder.readLines(source);
+            m_folder.appendLines(target, lines);
+            if (move)
+                m_folder.empty(source);
+            const bool openTouched = m_openCategory == target || (move && m_openCategory == source);
+            if (!m_openCategory.isEmpty() && openTouched) {
+                if (move)
+                    olFolders->setListIndex(entryOfCategory(m_openCategory));
+                reloadOpenCategory();
+            }
+        }
+        m_copySource.clear();
+        m_moveSource.clear();
+    });
+}
+
+// ---- The item properties dialog
+
+void frmItemsList::mnuPNew_Click() {
+    gnPropMode = 1;
+    frmProperties dialog(*this, this);
+    m_context.ui.showModal(dialog);
+}
+
+void frmItemsList::mnuPProp_Click() {
+    gnPropMode = 2;
+    frmProperties dialog(*this, this);
+    m_context.ui.showModal(dialog);
+}

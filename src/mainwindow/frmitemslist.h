@@ -1,0 +1,155 @@
+#pragma once
+// The main window: start-up and shutdown, the item list with its sorting and search, the category pane and its
+// commands, the program's clipboard. Every command of the program is reached from here.
+
+#include "mainwindow/appcontext.h"
+#include "mainwindow/sorterlist.h"
+#include "store/categoryfolder.h"
+
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+
+class CategoryOutline;
+class ItemGrid;
+class LinkLabel;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class SingleCopy;
+
+class frmItemsList : public QWidget {
+    Q_OBJECT
+public:
+    frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent = nullptr);
+    ~frmItemsList() override;
+
+    // The start-up sequence. False when this copy is to end at once (another copy runs, or start-up stopped
+    // before the window could be shown).
+    bool Form_Load();
+
+    // Shared procedures of the category files and the grid.
+    void msLoadCategories();
+    void gsInitItemGrid(QRadioButton* option);
+    // False when the rewrite failed (and was reported); the file then keeps its previous content.
+    bool gsWriteGrid();
+    int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
+    void msLoadIntoDefault();
+
+    // The first selected of the four sort options, tested in their order; null when none is selected.
+    QRadioButton* currentSortOption() const;
+    // Reloads the open category with the current sort option.
+    void reloadOpenCategory();
+
+    // The category whose items the grid holds; empty when none is open.
+    QString openCategory() const { return m_openCategory; }
+    ItemGrid* grid() const { return grdItems; }
+    const CategoryFolder& folder() const { return m_folder; }
+    AppContext& context() const { return m_context; }
+    bool mbAutoImport = false;
+
+signals:
+    // The program ends now: the Unload commands after the user confirmed.
+    void programEnding();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    bool runStartUp();
+    void firstRun();
+    bool trayExists() const;
+    // Runs a command's body; a run-time error it raises is reported under location.
+    void trap(const QString& location, const std::function<void()>& body);
+    // A setting read whose type mismatch is passed over: fallback is used instead.
+    template <typename T> T passOverMismatch(const std::function<T()>& read, T fallback);
+    QString openOrDefaultCategory() const;
+    void setOpenCategory(const QString& name);
+    void sortBy(QRadioButton* option);
+    void selectSortOption(QRadioButton* option);
+    int searchColumn() const;
+    int categoryEntryOf(int entry) const;
+    int entryOfCategory(const QString& name) const;
+    QString currentCategoryName() const;
+    void endProgram();
+
+    // Handlers, one per control event.
+    void cmdUnload_Click();
+    void cmdExit_Click();
+    void cmdSetup_Click();
+    void cmdHelp_Click();
+    void Label4_Click();
+    void Label5_Click();
+    void Label2_Click();
+    void mnuTShow_Click();
+    void optTitle_Click();
+    void optURL_Click();
+    void optDateEnt_Click();
+    void optDateMod_Click();
+    void txtSearch_KeyPress(int keyAscii);
+    void cmdTop_Click();
+    void cmdBottom_Click();
+    void grdItems_MouseDown(Qt::MouseButton button, const QPoint& point);
+    void grdItems_DblClick();
+    void olFolders_Expand(int index);
+    void olFolders_Collapse(int index);
+    void olFolders_Click();
+    void olFolders_DblClick();
+    void olFolders_MouseDown(Qt::MouseButton button, const QPoint& point);
+    void mnuCNew_Click();
+    void mnuCRename_Click();
+    void mnuCDelete_Click();
+    void mnuCCopy_Click();
+    void mnuCCut_Click();
+    void mnuCPaste_Click();
+    void mnuPNew_Click();
+    void mnuPProp_Click();
+    void mnuPCopy_Click();
+    void mnuPCut_Click();
+    void mnuPPaste_Click();
+    void mnuPDelete_Click();
+
+    AppContext& m_context;
+    SingleCopy& m_singleCopy;
+    CategoryFolder m_folder;
+    QString m_openCategory;
+    // The program's clipboard: one item line, and the name of a category to copy or to move (one at most).
+    QString m_itemClipboard;
+    QString m_copySource;
+    QString m_moveSource;
+
+    QGroupBox* Frame1;
+    QRadioButton* optTitle;
+    QRadioButton* optURL;
+    QRadioButton* optDateEnt;
+    QRadioButton* optDateMod;
+    QLineEdit* txtSearch;
+    QPushButton* cmdTop;
+    QPushButton* cmdBottom;
+    CategoryOutline* olFolders;
+    ItemGrid* grdItems;
+    SorterList lstInvisible;
+    LinkLabel* Label4;
+    LinkLabel* Label5;
+    LinkLabel* Label2;
+    QFrame* SSPanel1;
+    QToolButton* cmdHelp;
+    QPushButton* cmdUnload;
+    QPushButton* cmdSetup;
+    QPushButton* cmdExit;
+    QLabel* SSPanel2;
+
+    QMenu* mnuPopup;
+    QMenu* mnuTaskBar;
+    QMenu* mnuCat;
+};

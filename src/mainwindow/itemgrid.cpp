@@ -1,0 +1,178 @@
+#include "itemgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The rows behind the view; reset whole on bulk changes so the view repaints once.
+class ItemGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        return rows.at(index.row())[index.column()];
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const std::array<QString, ColumnCount> captions = {
+            QStringLiteral("Title"), QStringLiteral("URL"), QStringLiteral("Date Entered"),
+            QStringLiteral("Date Modified"), QStringLiteral("Description")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+            return captions[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void reset(QList<ItemRow> newRows) {
+        beginResetModel();
+        rows = std::move(newRows);
+        endResetModel();
+    }
+
+    void append(const ItemRow& row) {
+        const int at = static_cast<int>(rows.size());
+        beginInsertRows({}, at, at);
+        rows.append(row);
+        endInsertRows();
+    }
+
+    void remove(int row) {
+        beginRemoveRows({}, row, row);
+        rows.removeAt(row);
+        endRemoveRows();
+    }
+
+    void setCell(int column, int row, const QString& text) {
+        rows[row][column] = text;
+        emit dataChanged(index(row, column), index(row, column));
+    }
+
+    QList<ItemRow> rows;
+};
+
+namespace {
+// Design widths of the five columns, in pixels (twips / 15).
+constexpr std::array<int, ColumnCount> kColumnWidths = {342, 411, 138, 132, 213};
+} // namespace
+
+ItemGrid::ItemGrid(QWidget* parent) : QWidget(parent), m_caption(new QLabel(this)), m_view(new QTableView(this)),
+                                      m_model(new ItemGridModel(this)) {
+    m_caption->setObjectName(QStringLiteral("grdItemsCaption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Raised);
+    m_caption->setAutoFillBackground(true);
+    m_caption->setText(QStringLiteral("Item List"));
+
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setTabKeyNavigation(false);
+    m_view->horizontalHeader()->setSectionsMovable(false);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->verticalHeader()->setFixedWidth(14);
+    for (int column = 0; column < ColumnCount; ++column)
+        m_view->setColumnWidth(column, kColumnWidths[column]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_view);
+
+    for (QWidget* surface : {static_cast<QWidget*>(m_caption), m_view->viewport(),
+                             static_cast<QWidget*>(m_view->horizontalHeader()),
+                             static_cast<QWidget*>(m_view->verticalHeader())})
+        surface->installEventFilter(this);
+    connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
+}
+
+ItemGrid::~ItemGrid() = default;
+
+QString ItemGrid::caption() const { return m_caption->text(); }
+
+void ItemGrid::setCaption(const QString& caption) { m_caption->setText(caption); }
+
+int ItemGrid::rowCount() const { return m_model->rowCount(); }
+
+const ItemRow& ItemGrid::row(int row) const { return m_model->rows.at(row); }
+
+QString ItemGrid::cell(int column, int row) const { return m_model->rows.at(row)[column]; }
+
+void ItemGrid::setCell(int column, int row, const QString& text) { m_model->setCell(column, row, text); }
+
+void ItemGrid::addRow(QStringView rowString) { addRow(itemline::parse(rowString)); }
+
+void ItemGrid::addRow(const ItemRow& row) { m_model->append(row); }
+
+void ItemGrid::setRows(QList<ItemRow> rows) { m_model->reset(std::move(rows)); }
+
+void ItemGrid::removeRow(int row) { m_model->remove(row); }
+
+void ItemGrid::removeAll() { m_model->reset({}); }
+
+int ItemGrid::currentRow() const {
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ItemGrid::setCurrentRow(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    const int column = m_view->horizontalHeader()->logicalIndex(0);
+    const QModelIndex index = m_model->index(row, column < 0 ? 0 : column);
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
+}
+
+void ItemGrid::moveFirst() { setCurrentRow(0); }
+
+void ItemGrid::moveLast() { setCurrentRow(rowCount() - 1); }
+
+void ItemGrid::refresh() { m_view->viewport()->update(); }
+
+std::array<int, ColumnCount> ItemGrid::displayOrder() const {
+    std::array<int, ColumnCount> columns{};
+    for (int position = 0; position < ColumnCount; ++position)
+        columns[position] = m_view->horizontalHeader()->logicalIndex(position);
+    return columns;
+}
+
+void ItemGrid::setDisplayOrder(const std::array<int, ColumnCount>& columns) {
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int position = 0; position < ColumnCount; ++position)
+        header->moveSection(header->visualIndex(columns[position]), position);
+}
+
+int ItemGrid::rowAt(const QPoint& point) const {
+    const QPoint inViewport = m_view->viewport()->mapFrom(this, point);
+    if (!m_view->viewport()->rect().contains(inViewport))
+        return -1;
+    const QModelIndex index = m_view->indexAt(inViewport);
+    return index.isValid() ? index.row() : -1;
+}
+
+bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* surface = static_cast<QWidget*>(watched);
+        emit mouseDown(mouse->button(), surface->mapTo(this, mouse->position().toPoint()));
+        // The right button belongs to the item menu, not to the view's own selection.
+        if (mouse->button() == Qt::RightButton)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The item grid: rows of five text cells under a caption, a current row, and columns whose display positions
+// the sort sets. It holds what the window shows and nothing else.
+
+#include "store/itemline.h"
+
+#include <QList>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QTableView;
+class ItemGridModel;
+
+class ItemGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit ItemGrid(QWidget* parent = nullptr);
+    ~ItemGrid() override;
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    int rowCount() const;
+    const ItemRow& row(int row) const;
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString& text);
+    // Appends a row parsed from a row string (an item line).
+    void addRow(QStringView rowString);
+    void addRow(const ItemRow& row);
+    // Replaces every row at once, with one repaint.
+    void setRows(QList<ItemRow> rows);
+    void removeRow(int row);
+    void removeAll();
+
+    // -1 when no row is current.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    void moveFirst();
+    void moveLast();
+    void refresh();
+
+    // The column shown at each display position, left to right.
+    std::array<int, ColumnCount> displayOrder() const;
+    void setDisplayOrder(const std::array<int, ColumnCount>& columns);
+
+    // The row under a point of this widget, -1 when the point is on no row's cells (headings, caption, below).
+    int rowAt(const QPoint& point) const;
+
+    QTableView* view() const { return m_view; }
+
+signals:
+    // A mouse button went down anywhere on the grid; point in this widget's coordinates.
+    void mouseDown(Qt::MouseButton button, const QPoint& point);
+    void doubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* m_caption;
+    QTableView* m_view;
+    ItemGridModel* m_model;
+};

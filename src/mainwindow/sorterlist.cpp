@@ -1,0 +1,22 @@
+#include "sorterlist.h"
+
+#include <algorithm>
+
+namespace {
+template <typename Entry> bool keyLess(const Entry& a, const Entry& b) { return a.key < b.key; }
+} // namespace
+
+void SorterList::addItem(const QString& text, int data) {
+    Entry entry{sortKey(text), text, data};
+    auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry, keyLess<Entry>);
+    m_entries.insert(place, std::move(entry));
+}
+
+void SorterList::addItems(const QStringList& texts) {
+    const qsizetype before = m_entries.size();
+    m_entries.reserve(before + texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        m_entries.append({sortKey(texts[i]), texts[i], static_cast<int>(i)});
+    std::stable_sort(m_entries.begin() + before, m_entries.end(), keyLess<Entry>);
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + before, m_entries.end(), keyLess<Entry>);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The category folder: one file a category (name + ".vtl") and its backup (name + ".bmk") in the program
+// directory. Every failure is raised as a RuntimeError with the matching run-time number.
+
+#include <QString>
+#include <QStringList>
+
+class CategoryFolder {
+public:
+    explicit CategoryFolder(QString directory);
+
+    QString directory() const { return m_directory; }
+    QString filePath(const QString& name) const;
+    QString backupPath(const QString& name) const;
+
+    // The category names in the order the directory listing returns their files; the program does not sort them.
+    QStringList names() const;
+    bool exists(const QString& name) const;
+
+    // Raises 53 when the category file is missing.
+    QStringList readLines(const QString& name) const;
+    // Appends lines, creating the file when it is missing.
+    void appendLines(const QString& name, const QStringList& lines) const;
+    // Keeps the previous content as the backup, then replaces the category file with the lines in one step.
+    // When the rewrite fails the category file keeps its previous content.
+    void rewrite(const QString& name, const QStringList& lines) const;
+
+    // A new empty category; raises 58 when one of that name exists already.
+    void create(const QString& name) const;
+    // Gives the category file a new name (its backup keeps the old one); raises 58 when the new name is taken
+    // by another category and 53 when the category file has gone.
+    void rename(const QString& from, const QString& to) const;
+    // Deletes the category file and leaves its backup; raises 53 when it has gone.
+    void remove(const QString& name) const;
+    // Replaces the category file with an empty one.
+    void empty(const QString& name) const;
+
+    // Raises 52 (bad file name) for a name that would leave the folder or that no file name can hold:
+    // empty, "." or "..", a path separator or a control character.
+    static void checkName(const QString& name);
+
+private:
+    QString m_directory;
+};

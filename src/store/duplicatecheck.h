@@ -1,0 +1,29 @@
+#pragma once
+// The gate through which a new item enters a category file: looks for the same title and URL in every category
+// file, applies the duplicate policy (asking the user when it says so) and appends the item's line.
+
+#include <QString>
+#include <QVariantList>
+
+class CategoryFolder;
+class Clock;
+class ErrorLog;
+class Ui;
+
+class DuplicateCheck {
+public:
+    DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log);
+
+    // Answers -1 when the item was appended to targetCategory's file, 0 when not. On the user's Cancel both
+    // texts are emptied (the cancel signal). Only the first of otherArgs is read: the description; without one
+    // (or a null one) the four-field line is written. policy: 0 don't allow, 1 ask, 2 allow; any other adds nothing.
+    // Failures are reported under "frmItemsList.mfCheckForDupes" and answer 0 with both texts kept.
+    int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs, const QString& targetCategory,
+                        int policy);
+
+private:
+    const CategoryFolder& m_folder;
+    Ui& m_ui;
+    Clock& m_clock;
+    ErrorLog& m_log;
+};

@@ -1,0 +1,57 @@
+#include "itemline.h"
+
+namespace {
+const QString kSeparator = QStringLiteral("!,!");
+}
+
+namespace itemline {
+
+ItemRow parse(QStringView line) {
+    ItemRow row;
+    qsizetype pos = line.startsWith(u'!') ? 1 : 0;
+    for (int column = 0; column < ColumnCount && pos <= line.size(); ++column) {
+        const bool last = column == ColumnCount - 1;
+        qsizetype end = last ? -1 : line.indexOf(u'!', pos);
+        if (end < 0) {
+            QStringView rest = line.sliced(pos);
+            if (rest.endsWith(u'!'))
+                rest.chop(1);
+            row[column] = rest.toString();
+            break;
+        }
+        row[column] = line.sliced(pos, end - pos).toString();
+        pos = end + kSeparator.size();
+    }
+    return row;
+}
+
+QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
+    QString line;
+    qsizetype size = 2 + 3 * (ColumnCount - 1);
+    for (const QString& cell : row)
+        size += cell.size();
+    line.reserve(size);
+    line += u'!';
+    for (int i = 0; i < ColumnCount; ++i) {
+        if (i > 0)
+            line += kSeparator;
+        line += row[order[i]];
+    }
+    line += u'!';
+    return line;
+}
+
+QString format(const ItemRow& row) { return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription}); }
+
+QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {
+    return u'!' + title + kSeparator + url + kSeparator + entered + kSeparator + modified + u'!';
+}
+
+QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,
+                const QString& description) {
+    return format({title, url, entered, modified, description});
+}
+
+QString dateStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+} // namespace itemline

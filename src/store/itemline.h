@@ -1,0 +1,32 @@
+#pragma once
+// An item line of a category file, which is also the row string the item grid adds a row from:
+// "!" title "!,!" URL "!,!" date entered "!,!" date modified "!,!" description "!".
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <array>
+
+enum Column { ColTitle = 0, ColURL = 1, ColDateEntered = 2, ColDateModified = 3, ColDescription = 4 };
+inline constexpr int ColumnCount = 5;
+
+// The five cells of one item, indexed by Column.
+using ItemRow = std::array<QString, ColumnCount>;
+
+namespace itemline {
+// Reads a line of five fields, of four (no description), or one whose last field lacks its closing "!":
+// the last field then takes the rest of the line.
+ItemRow parse(QStringView line);
+// The five-field line with its closing "!".
+QString format(const ItemRow& row);
+// Fields enclosed in "!" and joined by ",", in the given column order (the sort keys use other orders).
+QString join(const ItemRow& row, const std::array<int, ColumnCount>& order);
+
+// The new-item lines: four fields without a description, five with one.
+QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified);
+QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,
+                const QString& description);
+
+// "yyyy-mm-dd hh:mm:ss", 24-hour clock.
+QString dateStamp(const QDateTime& when);
+} // namespace itemline

@@ -1,0 +1,15 @@
+#include "lockfilesinglecopy.h"
+
+#include <QDir>
+
+LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory)
+    : m_lock(QDir(programDirectory).filePath(QStringLiteral("vantorel.lock"))) {
+    // A copy lives as long as it likes: only a lock whose process is gone counts as stale.
+    m_lock.setStaleLockTime(0);
+}
+
+bool LockFileSingleCopy::anotherCopyRunning() {
+    if (m_lock.isLocked())
+        return false;
+    return !m_lock.tryLock(0);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The program's own names and its maker's addresses, kept in one place.
+
+#include <QString>
+
+namespace product {
+inline const QString name = QStringLiteral("Vantorel");
+// The title of every message box and of the main window.
+inline const QString title = QStringLiteral("Vantorel 1.0a");
+inline const QString maker = QStringLiteral("Tarnwick Software");
+inline const QString ownershipNotice =
+    QStringLiteral("Copyright (c) 1996-1997 Tarnwick Software.  All rights reserved.");
+// The maker's home page, which the home-page link opens in the default browser.
+inline const QString homePageUrl = QStringLiteral("http://www.tarnwick.example.com/");
+inline const QString catalogueUrl = QStringLiteral("http://www.tarnwick.example.com/catalogue/");
+} // namespace product

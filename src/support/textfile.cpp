@@ -1,0 +1,122 @@
+#include "textfile.h"
+
+#include "runtimeerror.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+// The code points of bytes 0x80 to 0x9F in Windows-1252; the five unassigned bytes keep their own value.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte));
+    }
+    return text;
+}
+
+QString decodeLine(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decodeCp1252(bytes) : text;
+}
+
+QByteArray encodeLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += textfile::encodeLine(line);
+    return bytes;
+}
+
+// Raises the run-time error of the failed call that just happened on file.
+[[noreturn]] void raise(const QFileDevice& file) {
+    if (errno != 0)
+        throw RuntimeError::fromErrno(errno);
+    if (file.error() == QFileDevice::ResourceError)
+        throw RuntimeError(rterr::DiskFull);
+    throw RuntimeError(rterr::PathFileAccessError);
+}
+
+void writeAll(QFileDevice& file, const QByteArray& bytes) {
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        raise(file);
+}
+} // namespace
+
+namespace textfile {
+
+QStringList decodeLines(const QByteArray& bytes) {
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > start && bytes.at(lineEnd - 1) == '\r')
+            --lineEnd;
+        lines.append(decodeLine(QByteArrayView(bytes).sliced(start, lineEnd - start)));
+        start = next;
+    }
+    return lines;
+}
+
+QByteArray encodeLine(const QString& line) {
+    QStringEncoder encoder(QStringEncoder::System);
+    QByteArray bytes = encoder.encode(line);
+    bytes.append("\r\n", 2);
+    return bytes;
+}
+
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            throw RuntimeError(rterr::FileNotFound);
+        raise(file);
+    }
+    errno = 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        raise(file);
+    return decodeLines(bytes);
+}
+
+void appendLines(const QString& path, const QStringList& lines) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        raise(file);
+    writeAll(file, encodeLines(lines));
+    errno = 0;
+    if (!file.flush())
+        raise(file);
+}
+
+void replaceAtomically(const QString& path, const QStringList& lines) {
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        raise(file);
+    writeAll(file, encodeLines(lines));
+    errno = 0;
+    if (!file.commit())
+        raise(file);
+}
+
+} // namespace textfile

@@ -1,0 +1,204 @@
+// Start-up, the main window's own controls, shutdown and the single-copy test.
+
+#include "mainwindowfixture.h"
+
+#include "mainwindow/categoryoutline.h"
+#include "mainwindow/itemgrid.h"
+#include "store/itemline.h"
+#include "support/globals.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpOpensDefaultWithSeedItems();
+    void controlsStandWhereTheWindowPutsThem_data();
+    void controlsStandWhereTheWindowPutsThem();
+    void menusCarryTheirCaptions();
+    void deletedDefaultIsRecreatedBeforeThePaneFills();
+    void secondCopyReportsAndEnds();
+    void unloadAsksFirst_data();
+    void unloadAsksFirst();
+    void rightClickOnWindowSurfaceOverGridEdges_data();
+    void rightClickOnWindowSurfaceOverGridEdges();
+};
+
+void tst_Startup::startUpOpensDefaultWithSeedItems() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Vantorel 1.0a"));
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - ~default"));
+    QCOMPARE(f.grid()->rowCount(), 2);
+    QVERIFY(f.control<QLabel>("SSPanel2")->text().startsWith(QStringLiteral("Vantorel 1.0a -- ")));
+
+    // Two seed lines, CR LF ended, without the closing "!"; the dates are the clock's.
+    const QByteArray bytes = f.env.readFile(QStringLiteral("~default.vtl"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.last().isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(lines[i].endsWith('\r'));
+        QVERIFY(!lines[i].endsWith("!\r"));
+        QVERIFY(lines[i].contains("!,!2026-03-04 05:06:07!,!2026-03-04 05:06:07!,!"));
+    }
+    QVERIFY(f.env.ui.events.isEmpty());
+}
+
+void tst_Startup::controlsStandWhereTheWindowPutsThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twipsRect");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Frame1") << "Frame1" << QRect(120, 0, 9075, 615) << "Sort By:";
+    QTest::newRow("optTitle") << "optTitle" << QRect(720, 240, 975, 255) << "Title";
+    QTest::newRow("optURL") << "optURL" << QRect(2760, 240, 975, 255) << "URL";
+    QTest::newRow("optDateEnt") << "optDateEnt" << QRect(5040, 240, 1335, 255) << "Date Entered";
+    QTest::newRow("optDateMod") << "optDateMod" << QRect(7440, 240, 1455, 255) << "Date Modified";
+    QTest::newRow("txtSearch") << "txtSearch" << QRect(3120, 720, 4095, 285) << "";
+    QTest::newRow("cmdTop") << "cmdTop" << QRect(7560, 720, 735, 285) << "Top";
+    QTest::newRow("cmdBottom") << "cmdBottom" << QRect(8400, 720, 735, 285) << "Bottom";
+    QTest::newRow("olFolders") << "olFolders" << QRect(120, 1080, 2175, 3855) << "";
+    QTest::newRow("grdItems") << "grdItems" << QRect(2280, 1080, 6915, 3855) << "";
+    QTest::newRow("Label4") << "Label4" << QRect(2880, 5160, 1215, 255) << "Product Support";
+    QTest::newRow("Label5") << "Label5" << QRect(5040, 5160, 1575, 255) << "System Requirements";
+    QTest::newRow("Label2") << "Label2" << QRect(7320, 5160, 1935, 255) << "Tarnwick Software Home Page";
+    QTest::newRow("SSPanel1") << "SSPanel1" << QRect(0, 5415, 9270, 465) << "";
+    QTest::newRow("cmdHelp") << "cmdHelp" << QRect(60, 30, 375, 375) << "";
+    QTest::newRow("cmdUnload") << "cmdUnload" << QRect(600, 60, 1095, 350) << "Unload";
+    QTest::newRow("cmdSetup") << "cmdSetup" << QRect(6840, 60, 1095, 350) << "Setup...";
+    QTest::newRow("cmdExit") << "cmdExit" << QRect(8100, 60, 1095, 350) << "Minimize";
+    QTest::newRow("SSPanel2") << "SSPanel2" << QRect(0, 5880, 9270, 315) << "";
+}
+
+void tst_Startup::controlsStandWhereTheWindowPutsThem() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twipsRect);
+    QFETCH(QString, caption);
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QCOMPARE(f.window->size(), QSize(618, 413));
+    QWidget* widget = f.control(name);
+    QVERIFY(widget);
+    const QRect expected((twipsRect.x() + 7) / 15, (twipsRect.y() + 7) / 15, (twipsRect.width() + 7) / 15,
+                         (twipsRect.height() + 7) / 15);
+    QCOMPARE(widget->geometry(), expected);
+    if (caption.isEmpty())
+        return;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QCOMPARE(button->text(), caption);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        QCOMPARE(label->text(), caption);
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        QCOMPARE(frame->title(), caption);
+}
+
+void tst_Startup::menusCarryTheirCaptions() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    const QString registered = QStringLiteral("\u00AE");
+    QCOMPARE(f.action("mnuPLNN")->text(), "...&Netscape Navigator" + registered);
+    QCOMPARE(f.action("mnuPBookMS")->text(), "...&MS Internet Explorer" + registered);
+    QCOMPARE(f.action("mnuTLoadNN")->text(), "Load Netscape Navigator" + registered + "...");
+    QCOMPARE(f.action("mnuTLoadMSIE")->text(), "Load MS Internet Explorer" + registered + "...");
+    QCOMPARE(f.action("mnuPCut")->text(), QStringLiteral("Cu&t "));
+    QCOMPARE(f.action("mnuCCut")->text(), QStringLiteral("Cu&t"));
+    QCOMPARE(f.control<QMenu>("mnuCat")->title(), QStringLiteral("Cateogories"));
+    QStringList popup;
+    for (QAction* action : f.control<QMenu>("mnuPopup")->actions())
+        popup.append(action->objectName());
+    QCOMPARE(popup, QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPSep6", "mnuPNew", "mnuPSep1",
+                                 "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4",
+                                 "mnuPProp"}));
+}
+
+void tst_Startup::deletedDefaultIsRecreatedBeforeThePaneFills() {
+    MainWindowFixture f;
+    f.env.writeCategory(QStringLiteral("Work"), {QStringLiteral("!w!,!u!,!d!,!m!,!x!")});
+    QVERIFY(f.start());
+    QVERIFY(f.entryOf(QStringLiteral("~default")) >= 0);
+    QVERIFY(f.entryOf(QStringLiteral("Work")) >= 0);
+    QCOMPARE(f.env.categoryLines(QStringLiteral("~default")).size(), 2);
+    // Each category entry is followed by its placeholder.
+    CategoryOutline* pane = f.outline();
+    QCOMPARE(pane->entryCount(), 4);
+    for (int entry = 0; entry < 4; entry += 2) {
+        QCOMPARE(pane->indent(entry), 1);
+        QCOMPARE(pane->indent(entry + 1), 2);
+        QCOMPARE(pane->entryText(entry + 1), QStringLiteral("_see Item List..."));
+        QCOMPARE(pane->pictureKind(entry + 1), 2);
+    }
+}
+
+void tst_Startup::secondCopyReportsAndEnds() {
+    MainWindowFixture f;
+    f.singleCopy.running = true;
+    f.env.ui.answer(Ui::Answer::Ok);
+    QVERIFY(!f.start());
+    QCOMPARE(f.env.ui.events, QStringList({"beep", "box: Vantorel is already loaded."}));
+    QCOMPARE(f.env.ui.boxes.first().icon, Ui::Icon::Exclamation);
+    const QStringList log = f.env.logLines();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().mid(20, 48), QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
+}
+
+void tst_Startup::unloadAsksFirst_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("cmdUnload yes") << "cmdUnload" << true;
+    QTest::newRow("cmdUnload no") << "cmdUnload" << false;
+    QTest::newRow("mnuTUnload yes") << "mnuTUnload" << true;
+    QTest::newRow("mnuTUnload no") << "mnuTUnload" << false;
+}
+
+void tst_Startup::unloadAsksFirst() {
+    QFETCH(QString, command);
+    QFETCH(bool, yes);
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QSignalSpy ending(f.window.get(), &frmItemsList::programEnding);
+    f.env.ui.answer(yes ? Ui::Answer::Yes : Ui::Answer::No);
+    if (command == QStringLiteral("cmdUnload"))
+        f.control<QPushButton>(command)->click();
+    else
+        f.action(command)->trigger();
+    QCOMPARE(f.env.ui.events, QStringList({"beep", "box: Are you sure you want to unload Vantorel?"}));
+    QCOMPARE(f.env.ui.boxes.first().buttons, Ui::Buttons::YesNo);
+    QCOMPARE(f.env.ui.boxes.first().icon, Ui::Icon::Question);
+    QCOMPARE(ending.count(), yes ? 1 : 0);
+}
+
+void tst_Startup::rightClickOnWindowSurfaceOverGridEdges_data() {
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<bool>("pops");
+    // Offsets from the grid's bottom-right corner (left + width, top + height).
+    QTest::newRow("on the far corner") << 0 << 0 << true;
+    QTest::newRow("just right of it") << 1 << -5 << false;
+    QTest::newRow("just below it") << -5 << 1 << false;
+}
+
+void tst_Startup::rightClickOnWindowSurfaceOverGridEdges() {
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(bool, pops);
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    const QRect grid = f.grid()->geometry();
+    const QPoint point(grid.left() + grid.width() + dx, grid.top() + grid.height() + dy);
+    QTest::mousePress(f.window.get(), Qt::RightButton, {}, point);
+    auto* menu = f.control<QMenu>("mnuPopup");
+    QCOMPARE(menu->isVisible(), pops);
+    menu->hide();
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

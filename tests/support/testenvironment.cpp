@@ -1,0 +1,45 @@
+#include "testenvironment.h"
+
+#include "support/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+QString enableTestMode() {
+    QStandardPaths::setTestModeEnabled(true);
+    return {};
+}
+} // namespace
+
+TestEnvironment::TestEnvironment()
+    : log(ui, clock, (enableTestMode(), programDir.path())),
+      settings(QDir(configDir.path()).filePath(QStringLiteral("Vantorel/Vantorel.ini"))),
+      context{ui, clock, log, settings, programDir.path()} {}
+
+QString TestEnvironment::path(const QString& fileName) const { return QDir(programDir.path()).filePath(fileName); }
+
+void TestEnvironment::writeFile(const QString& fileName, const QByteArray& bytes) const {
+    QFile file(path(fileName));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray TestEnvironment::readFile(const QString& fileName) const {
+    QFile file(path(fileName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestEnvironment::writeCategory(const QString& name, const QStringList& lines) const {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += textfile::encodeLine(line);
+    writeFile(name + QStringLiteral(".vtl"), bytes);
+}
+
+QStringList TestEnvironment::categoryLines(const QString& name) const {
+    return textfile::decodeLines(readFile(name + QStringLiteral(".vtl")));
+}
+
+QStringList TestEnvironment::logLines() const { return textfile::decodeLines(readFile(QStringLiteral("ERROR.LOG"))); }

@@ -1,0 +1,33 @@
+#pragma once
+// One test's world: its own program directory and settings file, the scripted Ui, a fixed clock, the real log.
+
+#include "fixedclock.h"
+#include "scriptedui.h"
+#include "store/settingsstore.h"
+#include "mainwindow/appcontext.h"
+#include "support/errorlog.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+class TestEnvironment {
+public:
+    TestEnvironment();
+
+    QTemporaryDir programDir;
+    QTemporaryDir configDir;
+    ScriptedUi ui;
+    FixedClock clock;
+    ErrorLog log;
+    SettingsStore settings;
+    AppContext context;
+
+    QString path(const QString& fileName) const;
+    // Writes a file of the program directory byte for byte.
+    void writeFile(const QString& fileName, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& fileName) const;
+    // A category file from lines, each ended by CR LF.
+    void writeCategory(const QString& name, const QStringList& lines) const;
+    QStringList categoryLines(const QString& name) const;
+    QStringList logLines() const;
+};
