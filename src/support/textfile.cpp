@@ -114,6 +114,15 @@ void replaceAtomically(const QString& path, const QStringList& lines) {
     if (!file.open(QIODevice::WriteOnly))
         raise(file);
     writeAll(file, encodeLines(lines));
+    // Works around QSaveFile::commit() reporting success after its own final flush failed (disk full, file
+    // size limit): flush first, and drop the temporary file when that fails.
+    errno = 0;
+    if (!file.flush()) {
+        const int error = errno;
+        file.cancelWriting();
+        errno = error;
+        raise(file);
+    }
     errno = 0;
     if (!file.commit())
         raise(file);

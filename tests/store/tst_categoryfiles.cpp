@@ -1,0 +1,177 @@
+// Item lines, the category folder's files, their backups and their encoding.
+
+#include "testenvironment.h"
+
+#include "store/categoryfolder.h"
+#include "store/itemline.h"
+#include "support/runtimeerror.h"
+#include "support/textfile.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class tst_CategoryFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesItemLines_data();
+    void parsesItemLines();
+    void formatsWithClosingMark();
+    void readsLfAndOldEncodings();
+    void rewriteKeepsPreviousContentAsBackup();
+    void failedRewriteLeavesFileAsItWas();
+    void namesListCategoryFilesOnly();
+    void refusesUnsafeNames_data();
+    void refusesUnsafeNames();
+    void createAndRenameNeverOverwrite();
+    void removeLeavesBackup();
+};
+
+void tst_CategoryFiles::parsesItemLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("five fields") << "!T!,!U!,!E!,!M!,!D!" << QStringList{"T", "U", "E", "M", "D"};
+    QTest::newRow("four fields") << "!T!,!U!,!E!,!M!" << QStringList{"T", "U", "E", "M", ""};
+    QTest::newRow("seed line, no closing mark")
+        << "!T!,!U!,!E!,!M!,!rest, of the line" << QStringList{"T", "U", "E", "M", "rest, of the line"};
+    QTest::newRow("empty description") << "!T!,!U!,!E!,!M!,!!" << QStringList{"T", "U", "E", "M", ""};
+    QTest::newRow("commas in fields") << "!a,b!,!u,v!,!E!,!M!,!x, y!" << QStringList{"a,b", "u,v", "E", "M", "x, y"};
+}
+
+void tst_CategoryFiles::parsesItemLines() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, cells);
+    const ItemRow row = itemline::parse(line);
+    QCOMPARE(QStringList(row.begin(), row.end()), cells);
+}
+
+void tst_CategoryFiles::formatsWithClosingMark() {
+    const ItemRow row = itemline::parse(u"!T!,!U!,!E!,!M!,!desc");
+    QCOMPARE(itemline::format(row), QStringLiteral("!T!,!U!,!E!,!M!,!desc!"));
+    QCOMPARE(itemline::dateStamp(QDateTime(QDate(2026, 1, 2), QTime(13, 4, 5))), QStringLiteral("2026-01-02 13:04:05"));
+}
+
+void tst_CategoryFiles::readsLfAndOldEncodings() {
+    // LF alone ends a line too; a line that is no UTF-8 is Windows-1252 (0xE9 e acute, 0x80 the euro sign).
+    const QStringList lines = textfile::decodeLines("caf\xE9 \x80\nna\xC3\xAFve\r\nlast");
+    QCOMPARE(lines, QStringList({QString::fromUtf8("caf\u00E9 \u20AC"), QString::fromUtf8("na\u00EFve"), "last"}));
+    QCOMPARE(textfile::encodeLine(QString::fromUtf8("\u00E9")), QByteArray("\xC3\xA9\r\n"));
+}
+
+void tst_CategoryFiles::rewriteKeepsPreviousContentAsBackup() {
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    env.writeCategory("Work", {"!zero!"});
+    folder.rewrite("Work", {"!one!"});
+    folder.rewrite("Work", {"!two!", "!three!"});
+    QCOMPARE(env.readFile("Work.vtl"), QByteArray("!two!\r\n!three!\r\n"));
+    QCOMPARE(env.readFile("Work.bmk"), QByteArray("!one!\r\n"));
+    folder.rewrite("Work", {});
+    QCOMPARE(env.readFile("Work.vtl"), QByteArray());
+    QCOMPARE(env.readFile("Work.bmk"), QByteArray("!two!\r\n!three!\r\n"));
+}
+
+void tst_CategoryFiles::failedRewriteLeavesFileAsItWas() {
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    env.writeCategory("Work", {"!old!"});
+    // A file-size limit makes the write fail whoever runs the test.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    int number = 0;
+    try {
+        folder.rewrite("Work", {QString(200, 'x')});
+    } catch (const RuntimeError& error) {
+        number = error.number();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    QVERIFY(number != 0);
+    QCOMPARE(env.readFile("Work.vtl"), QByteArray("!old!\r\n"));
+    QCOMPARE(QDir(env.programDir.path()).entryList({"*.vtl"}), QStringList{"Work.vtl"});
+}
+
+void tst_CategoryFiles::namesListCategoryFilesOnly() {
+    TestEnvironment env;
+    env.writeCategory("b", {});
+    env.writeCategory("a", {});
+    env.writeFile("b.bmk", "");
+    env.writeFile("notes.txt", "");
+    CategoryFolder folder(env.programDir.path());
+    QStringList names = folder.names();
+    names.sort();
+    QCOMPARE(names, QStringList({"a", "b"}));
+}
+
+void tst_CategoryFiles::refusesUnsafeNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("plain") << "Work stuff" << false;
+    QTest::newRow("tilde") << "~default" << false;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("dot") << "." << true;
+    QTest::newRow("dot dot") << ".." << true;
+    QTest::newRow("slash") << "../escape" << true;
+    QTest::newRow("backslash") << "a\\b" << true;
+    QTest::newRow("control") << "a\tb" << true;
+}
+
+void tst_CategoryFiles::refusesUnsafeNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    int number = 0;
+    try {
+        CategoryFolder::checkName(name);
+    } catch (const RuntimeError& error) {
+        number = error.number();
+    }
+    QCOMPARE(number, refused ? rterr::BadFileName : 0);
+}
+
+void tst_CategoryFiles::createAndRenameNeverOverwrite() {
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    env.writeCategory("a", {"!kept!"});
+    env.writeCategory("b", {"!mine!"});
+    const auto numberOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const RuntimeError& error) {
+            return error.number();
+        }
+        return 0;
+    };
+    QCOMPARE(numberOf([&] { folder.create("a"); }), rterr::FileAlreadyExists);
+    QCOMPARE(numberOf([&] { folder.rename("b", "a"); }), rterr::FileAlreadyExists);
+    QCOMPARE(numberOf([&] { folder.rename("gone", "c"); }), rterr::FileNotFound);
+    QCOMPARE(env.readFile("a.vtl"), QByteArray("!kept!\r\n"));
+    QCOMPARE(env.readFile("b.vtl"), QByteArray("!mine!\r\n"));
+    QCOMPARE(numberOf([&] { folder.rename("b", "c"); }), 0);
+    QCOMPARE(env.readFile("c.vtl"), QByteArray("!mine!\r\n"));
+    QVERIFY(!folder.exists("b"));
+}
+
+void tst_CategoryFiles::removeLeavesBackup() {
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    env.writeCategory("a", {"!one!"});
+    folder.rewrite("a", {});
+    folder.remove("a");
+    QVERIFY(!folder.exists("a"));
+    QCOMPARE(env.readFile("a.bmk"), QByteArray("!one!\r\n"));
+    bool missing = false;
+    try {
+        folder.remove("a");
+    } catch (const RuntimeError& error) {
+        missing = error.number() == rterr::FileNotFound;
+    }
+    QVERIFY(missing);
+}
+
+QTEST_GUILESS_MAIN(tst_CategoryFiles)
+#include "tst_categoryfiles.moc"
