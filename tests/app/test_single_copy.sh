@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Two real copies of the program on one display: the second says "Vantorel is already loaded.", writes one log
+# line and ends while the first runs on; a copy that died does not block the next start.
+set -euo pipefail
+program=$1
+
+if [ "${2:-}" != "--inside" ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "this test needs $tool"; exit 1; }
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Vantorel" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # The settings of an earlier run, so that no first-run box comes up.
+  printf '[System]\r\nsys_NN_bkmrk=bookmark.htm\r\nsys_Sort=0\r\nsys_tray=False\r\n' \
+    >"$XDG_CONFIG_HOME/Vantorel/Vantorel.ini"
+  unset QT_QPA_PLATFORM
+  xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
+  exit
+fi
+
+log=$XDG_DATA_HOME/Vantorel/ERROR.LOG
+fail() { echo "FAIL: $*"; exit 1; }
+window_of() { timeout 30 xdotool search --sync --onlyvisible --pid "$1" | head -n 1; }
+
+"$program" &
+first=$!
+[ -n "$(window_of $first)" ] || fail "the first copy shows no window"
+
+"$program" &
+second=$!
+box=$(window_of $second)
+[ -n "$box" ] || fail "the second copy shows no box"
+xdotool windowfocus --sync "$box" key Return
+timeout 30 tail --pid=$second -f /dev/null || fail "the second copy did not end"
+wait $second || fail "the second copy ended with an error"
+
+[ "$(wc -l <"$log")" -eq 1 ] || fail "expected one log line, found: $(cat "$log")"
+grep -q '^[0-9/]* [0-9:]* mdiMain\.mdiForm_Load  *0      .* Vantorel is already loaded\.'$'\r''$' "$log" ||
+  fail "unexpected log line: $(cat -A "$log")"
+kill -0 $first 2>/dev/null || fail "the first copy did not run on"
+
+# A copy that died leaves its claim behind; the next start takes it over.
+kill -9 $first
+wait $first 2>/dev/null || true
+"$program" &
+third=$!
+[ -n "$(window_of $third)" ] || fail "the copy after a dead one shows no window"
+[ "$(head -n 1 "$XDG_DATA_HOME/Vantorel/vantorel.lock")" = "$third" ] || fail "the copy after a dead one holds no claim"
+[ "$(wc -l <"$log")" -eq 1 ] || fail "the copy after a dead one reported: $(tail -n 1 "$log")"
+kill $third
+wait $third 2>/dev/null || true
+echo "1 passed, 0 failed"
