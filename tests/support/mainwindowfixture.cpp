@@ -19,9 +19,9 @@ bool MainWindowFixture::start(int sortOption) {
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
     env.settings.save(settings::system, QStringLiteral("sys_Sort"), QString::number(sortOption));
     env.settings.save(settings::system, QStringLiteral("sys_tray"), QStringLiteral("False"));
-    const bool started = window->Form_Load();
+    bool started = window->Form_Load();
     if (started)
-        QTest::qWaitForWindowExposed(window.get());
+        started = QTest::qWaitForWindowExposed(window.get());
     return started;
 }
 

@@ -1,0 +1,91 @@
+#include "duplicatecheck.h"
+
+#include "categoryfolder.h"
+#include "itemline.h"
+
+#include "support/clock.h"
+#include "support/errorlog.h"
+#include "support/product.h"
+#include "support/runtimeerror.h"
+#include "support/ui.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+const QString kLocation = QStringLiteral("frmItemsList.mfCheckForDupes");
+
+enum Policy { DontAllow = 0, Ask = 1, Allow = 2 };
+
+// The first two fields of an item line with their delimiters, the "!" that closes the URL included, so that a
+// longer title or URL that merely begins with the new one is no match.
+QString duplicateKey(const QString& title, const QString& url) {
+    return u'!' + title + QStringLiteral("!,!") + url + u'!';
+}
+
+bool holdsDuplicate(const QStringList& lines, const QString& key) {
+    return std::any_of(lines.begin(), lines.end(), [&key](const QString& line) { return line.startsWith(key); });
+}
+} // namespace
+
+DuplicateCheck::DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log)
+    : m_folder(folder), m_ui(ui), m_clock(clock), m_log(log) {}
+
+int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs,
+                                    const QString& targetCategory, int policy) {
+    if (policy != DontAllow && policy != Ask && policy != Allow)
+        return 0;
+
+    // Copies: other handlers may run while the question is open, and the line written must be the item asked about.
+    const QString title = cTitle;
+    const QString url = cURL;
+
+    // Qt 6 counts an empty QString as a value: the properties dialog's empty description is written as an empty field.
+    const bool hasDescription = !otherArgs.isEmpty() && !otherArgs.first().isNull();
+    const QString description = hasDescription ? otherArgs.first().toString() : QString();
+
+    auto append = [&] {
+        CategoryFolder::checkName(targetCategory);
+        const QString entered = itemline::dateStamp(m_clock.now());
+        const QString modified = itemline::dateStamp(m_clock.now());
+        const QString line = hasDescription ? itemline::newLine(title, url, entered, modified, description)
+                                            : itemline::newLine(title, url, entered, modified);
+        m_folder.appendLines(targetCategory, {line});
+    };
+
+    try {
+        if (policy != Allow) {
+            const QString key = duplicateKey(title, url);
+            // Listed and read afresh on every call: files may change behind the program's back between calls.
+            const QStringList names = m_folder.names();
+            for (const QString& category : names) {
+                if (!holdsDuplicate(m_folder.readLines(category), key))
+                    continue;
+                if (policy == DontAllow)
+                    return 0;
+
+                const QString question = title + QStringLiteral(" already exists in the ") + category +
+                                         QStringLiteral(" folder.  Do you still wish to import this item into the ") +
+                                         targetCategory + QStringLiteral(" folder?");
+                switch (m_ui.messageBox(question, Ui::Buttons::YesNoCancel, Ui::Icon::Question, product::title)) {
+                case Ui::Answer::Yes:
+                    QCoreApplication::processEvents();
+                    append();
+                    return -1;
+                case Ui::Answer::Cancel:
+                    cTitle.clear();
+                    cURL.clear();
+                    return 0;
+                default:
+                    return 0;
+                }
+            }
+        }
+        append();
+        return -1;
+    } catch (const RuntimeError& error) {
+        m_log.gsLogError(error.number(), error.description(), kLocation, true);
+        return 0;
+    }
+}
