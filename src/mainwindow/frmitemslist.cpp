@@ -566,18 +566,18 @@ void frmItemsList::txtSearch_KeyPress(int keyAscii) {
         if (keyAscii == 8) {
             if (text.isEmpty())
                 return;
-            wanted = text.toUpper().chopped(1);
+            wanted = SorterList::sortKey(text).chopped(1);
         } else if (txtSearch->hasSelectedText()) {
             if (txtSearch->selectedText().size() != text.size())
                 return;
-            wanted = QString(QChar(keyAscii)).toUpper();
+            wanted = SorterList::sortKey(QString(QChar(keyAscii)));
         } else {
-            wanted = text.toUpper() + QString(QChar(keyAscii)).toUpper();
+            wanted = SorterList::sortKey(text + QChar(keyAscii));
             from = std::max(grdItems->currentRow(), 0);
         }
         const int column = searchColumn();
         for (int row = from; row < grdItems->rowCount(); ++row) {
-            if (grdItems->cell(column, row).toUpper() >= wanted) {
+            if (SorterList::sortKey(grdItems->cell(column, row)) >= wanted) {
                 grdItems->setCurrentRow(row);
                 return;
             }

@@ -6,6 +6,19 @@ namespace {
 template <typename Entry> bool keyLess(const Entry& a, const Entry& b) { return a.key < b.key; }
 } // namespace
 
+QString SorterList::sortKey(const QString& text) {
+    // Full Unicode case mapping is slow; most keys are plain ASCII, which is upper-cased here directly.
+    QString key(text.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80)
+            return text.toUpper();
+        *out++ = QChar(unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit);
+    }
+    return key;
+}
+
 void SorterList::addItem(const QString& text, int data) {
     Entry entry{sortKey(text), text, data};
     auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry, keyLess<Entry>);

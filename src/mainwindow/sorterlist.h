@@ -20,7 +20,7 @@ public:
     void addItems(const QStringList& texts);
 
     // The comparison key of a text: its upper-cased form.
-    static QString sortKey(const QString& text) { return text.toUpper(); }
+    static QString sortKey(const QString& text);
 
 private:
     struct Entry {

@@ -59,6 +59,18 @@ void writeAll(QFileDevice& file, const QByteArray& bytes) {
 namespace textfile {
 
 QStringList decodeLines(const QByteArray& bytes) {
+    // Nearly every file is valid UTF-8 whole: decode it in one pass, and go line by line only when it is not.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString whole = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        QStringList lines = whole.split(u'\n');
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        for (QString& line : lines)
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        return lines;
+    }
     QStringList lines;
     qsizetype start = 0;
     while (start < bytes.size()) {
