@@ -17,7 +17,6 @@
 #include "support/runtimeerror.h"
 #include "support/singlecopy.h"
 #include "support/ui.h"
-#include "support/windowsdirectory.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -273,7 +272,7 @@ bool frmItemsList::runStartUp() {
             Ui::Buttons::Ok, Ui::Icon::Exclamation, product::title);
         {
             BusyPointer busy(m_context.ui);
-            if (!firstrun::writeSystem(settings, windowsDirectory(), trayExists())) {
+            if (!firstrun::writeSystem(settings, m_context.windowsDirectory(), trayExists())) {
                 m_context.ui.setBusy(false);
                 m_context.ui.beep();
                 m_context.ui.messageBox(QStringLiteral("System error in mdiForm_Load. Please contact tech support."),

@@ -5,8 +5,11 @@
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/itemgrid.h"
 #include "store/itemline.h"
+#include "store/settingsstore.h"
 #include "support/globals.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -28,7 +31,36 @@ private slots:
     void unloadAsksFirst();
     void rightClickOnWindowSurfaceOverGridEdges_data();
     void rightClickOnWindowSurfaceOverGridEdges();
+    void firstRunWritesSettingsAndAppendsSeeds();
+    void oneSystemValueIsStillAFirstRun();
+    void noWindowsDirectoryStopsStartUp();
+    void settingsThatAreNoNumbersReadAsZero();
+    void sortSettingSelectsTheOption_data();
+    void sortSettingSelectsTheOption();
+    void hideFollowsTheTraySetting_data();
+    void hideFollowsTheTraySetting();
+
+private:
+    static void expectFirstRunBoxes(ScriptedUi& ui);
 };
+
+namespace {
+const QString kWelcome = QStringLiteral("Welcome!  Vantorel will now create its database.  This may take a few moments.");
+const QString kSetupNext = QStringLiteral("The next window you see will be the Setup Window.  Please fill it out "
+                                          "appropriately before proceeding.  You can always modify your entries later.");
+
+QStringList keysOf(const QList<QPair<QString, QString>>& pairs) {
+    QStringList keys;
+    for (const auto& pair : pairs)
+        keys.append(pair.first);
+    return keys;
+}
+} // namespace
+
+void tst_Startup::expectFirstRunBoxes(ScriptedUi& ui) {
+    ui.answer(Ui::Answer::Ok);
+    ui.answer(Ui::Answer::Ok);
+}
 
 void tst_Startup::startUpOpensDefaultWithSeedItems() {
     MainWindowFixture f;
@@ -198,6 +230,115 @@ void tst_Startup::rightClickOnWindowSurfaceOverGridEdges() {
     auto* menu = f.control<QMenu>("mnuPopup");
     QCOMPARE(menu->isVisible(), pops);
     menu->hide();
+}
+
+void tst_Startup::firstRunWritesSettingsAndAppendsSeeds() {
+    MainWindowFixture f;
+    f.env.context.windowsDirectory = [] { return QStringLiteral("/home/user"); };
+    f.env.writeCategory(QStringLiteral("~default"), {QStringLiteral("!mine!,!u!,!d!,!m!,!kept!")});
+    expectFirstRunBoxes(f.env.ui);
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(f.env.ui.events, QStringList({"beep", "box: " + kWelcome, "beep", "box: " + kSetupNext}));
+    QCOMPARE(f.env.ui.boxes[0].icon, Ui::Icon::Exclamation);
+    QCOMPARE(f.env.ui.boxes[1].icon, Ui::Icon::None);
+    QCOMPARE(f.env.ui.boxes[1].title, QStringLiteral("Vantorel"));
+
+    const auto system = f.env.settings.listSection(settings::system);
+    QCOMPARE(keysOf(system), QStringList({"sys_NN_bkmrk", "sys_MS_bkmrk", "sys_tray", "sys_Import_Load",
+                                          "sys_Duplicates", "sys_Sort"}));
+    QCOMPARE(system[1].second, QStringLiteral("/home/user") + QDir::separator() + QStringLiteral("favorites"));
+    QCOMPARE(system[2].second, QStringLiteral("False"));
+    QCOMPARE(keysOf(f.env.settings.listSection(settings::browsers)),
+             QStringList({"NNPath", "MSIEPath", "Default Browser"}));
+    // System is written before Browsers.
+    const QByteArray ini = [&] {
+        QFile file(f.env.settings.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(ini.indexOf("[System]") < ini.indexOf("[Browsers]"));
+
+    // The seed items follow the items already there.
+    const QStringList lines = f.env.categoryLines(QStringLiteral("~default"));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("!mine!,!u!,!d!,!m!,!kept!"));
+    QCOMPARE(f.grid()->rowCount(), 3);
+}
+
+void tst_Startup::oneSystemValueIsStillAFirstRun() {
+    MainWindowFixture f;
+    f.env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("mine.htm"));
+    expectFirstRunBoxes(f.env.ui);
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(f.env.settings.read(settings::system, QStringLiteral("sys_NN_bkmrk")), QStringLiteral("bookmark.htm"));
+    QCOMPARE(f.env.settings.listSection(settings::system).size(), 6);
+    QCOMPARE(f.env.categoryLines(QStringLiteral("~default")).size(), 2);
+}
+
+void tst_Startup::noWindowsDirectoryStopsStartUp() {
+    MainWindowFixture f;
+    f.env.context.windowsDirectory = [] { return QString(); };
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
+    QVERIFY(!f.window->Form_Load());
+    QCOMPARE(f.env.ui.events, QStringList({"beep", "box: " + kWelcome, "beep",
+                                           "box: System error in mdiForm_Load. Please contact tech support."}));
+    QCOMPARE(f.env.ui.boxes[1].icon, Ui::Icon::None);
+    QVERIFY(!f.env.ui.busy());
+    QCOMPARE(f.env.settings.listSection(settings::system).size(), 1);
+    QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
+    QVERIFY(!f.window->isVisible());
+}
+
+void tst_Startup::settingsThatAreNoNumbersReadAsZero() {
+    MainWindowFixture f;
+    gnDuplicates = 2;
+    f.env.settings.save(settings::system, QStringLiteral("sys_Duplicates"), QStringLiteral("lots"));
+    f.env.settings.save(settings::system, QStringLiteral("sys_Import_Load"), QStringLiteral("maybe"));
+    f.env.settings.save(settings::system, QStringLiteral("sys_tray"), QStringLiteral("sure"));
+    f.env.settings.save(settings::system, QStringLiteral("sys_Sort"), QStringLiteral("x"));
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(gnDuplicates, 0);
+    QVERIFY(f.control<QRadioButton>("optTitle")->isChecked());
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - ~default"));
+    QVERIFY(f.env.ui.events.isEmpty());
+}
+
+void tst_Startup::sortSettingSelectsTheOption_data() {
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("0") << 0 << "optTitle";
+    QTest::newRow("1") << 1 << "optURL";
+    QTest::newRow("2") << 2 << "optDateEnt";
+    QTest::newRow("3") << 3 << "optDateMod";
+    QTest::newRow("7 selects none") << 7 << "optTitle";
+}
+
+void tst_Startup::sortSettingSelectsTheOption() {
+    QFETCH(int, setting);
+    QFETCH(QString, option);
+    MainWindowFixture f;
+    QVERIFY(f.start(setting));
+    QVERIFY(f.control<QRadioButton>(option)->isChecked());
+    QCOMPARE(f.window->currentSortOption()->objectName(), option);
+}
+
+void tst_Startup::hideFollowsTheTraySetting_data() {
+    QTest::addColumn<QString>("tray");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("true") << "True" << true;
+    QTest::newRow("false") << "False" << false;
+    QTest::newRow("no flag, read as absent") << "7a" << true;
+}
+
+void tst_Startup::hideFollowsTheTraySetting() {
+    QFETCH(QString, tray);
+    QFETCH(bool, hidden);
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    f.env.settings.save(settings::system, QStringLiteral("sys_Tray"), tray);
+    f.control<QPushButton>("cmdExit")->click();
+    QCOMPARE(f.window->isHidden(), hidden);
+    QCOMPARE(f.window->isMinimized(), !hidden);
 }
 
 QTEST_MAIN(tst_Startup)
