@@ -53,7 +53,9 @@ bool typesAnyOf(const QEvent* event, QStringView refused) {
     return false;
 }
 
-bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
 } // namespace
 
 frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
@@ -72,14 +74,13 @@ frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
     label1(0, QStringLiteral("Title:"), twips::rect(120, 210, 615, 285), this);
     label1(1, QStringLiteral("URL:"), twips::rect(120, 600, 615, 285), this);
 
-    // Tab moves on from the description like from any other box; a tab typed there would only be stored.
+    // Tab moves on from the description as from the other boxes, so the tab order holds throughout.
     txtDesc->setTabChangesFocus(true);
     cmdHelp->setIcon(appicon::helpPicture());
     cmdHelp->setIconSize(twips::size(375, 375) - QSize(8, 8));
     cmdHelp->setToolTip(QStringLiteral("Help"));
     // Enter in a one-line box saves; the description box takes Enter as a line break before the dialog sees it.
     cmdOK->setDefault(true);
-    cmdCancel->setAutoDefault(false);
 
     setTabOrder(txtTitle, txtURL);
     setTabOrder(txtURL, txtDesc);
@@ -134,7 +135,14 @@ QString frmProperties::cleanURL(const QString& text) {
     return cleaned;
 }
 
-void frmProperties::reject() { cmdCancel_click(); }
+QString frmProperties::descriptionText() const {
+    // The box keeps a line break as one "\n"; it is stored as the CR LF that the user typed.
+    return txtDesc->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void frmProperties::reject() {
+    cmdCancel_click();
+}
 
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtDesc && typesAnyOf(event, u",!"))
@@ -194,7 +202,7 @@ void frmProperties::saveNewItem() {
     BusyPointer busy(context.ui);
     QString title = cleanTitle(txtTitle->text());
     QString url = cleanURL(txtURL->text());
-    const QString description = cleanDescription(txtDesc->toPlainText());
+    const QString description = cleanDescription(descriptionText());
     if (m_itemsList.mfCheckForDupes(title, url, QVariantList{description}) != -1)
         return;
     m_itemsList.reloadOpenCategory();
@@ -217,9 +225,9 @@ void frmProperties::saveCurrentRow() {
     grid->setCell(ColURL, row, cleanURL(txtURL->text()));
     AppContext& context = m_itemsList.context();
     BusyPointer busy(context.ui);
-    grid->setCell(ColDescription, row, cleanDescription(txtDesc->toPlainText()));
-    // A title or URL change moves the row only when the list is sorted by it, and only then is it worth a new
-    // stamp; a description change always is.
+    grid->setCell(ColDescription, row, cleanDescription(descriptionText()));
+    // A title or URL edit counts as a modification only while the list is sorted by that field; a description
+    // edit always does.
     const QRadioButton* sortOption = m_itemsList.currentSortOption();
     if ((mbTitleChanged && isSortOption(sortOption, "optTitle")) ||
         (mbURLChanged && isSortOption(sortOption, "optURL")) || mbDescChanged)
@@ -233,9 +241,8 @@ void frmProperties::cmdCancel_click() {
     if (mbTitleChanged || mbURLChanged || mbDescChanged) {
         Ui& ui = m_itemsList.context().ui;
         ui.beep();
-        const Ui::Answer answer =
-            ui.messageBox(QStringLiteral("Item not saved.  Do you wish to save this item?"),
-                          Ui::Buttons::YesNoCancel, Ui::Icon::Question, product::title);
+        const Ui::Answer answer = ui.messageBox(QStringLiteral("Item not saved.  Do you wish to save this item?"),
+                                                Ui::Buttons::YesNoCancel, Ui::Icon::Question, product::title);
         if (answer == Ui::Answer::Cancel)
             return;
         if (answer == Ui::Answer::Yes)

@@ -36,6 +36,7 @@ private:
     void saveNewItem();
     void saveCurrentRow();
     void clearChangeFlags();
+    QString descriptionText() const;
 
     frmItemsList& m_itemsList;
     bool mbTitleChanged = false;
