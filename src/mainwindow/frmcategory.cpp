@@ -29,6 +29,7 @@ frmCategory::frmCategory(const CategoryFolder& folder, ErrorLog& log, const QStr
     setObjectName(QStringLiteral("frmCategory"));
     setWindowTitle(caption);
     setFixedSize(twips::size(3015, 675));
+    twips::useDesignFont(this);
     txtCategory->setObjectName(QStringLiteral("txtCategory"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -43,8 +44,11 @@ frmCategory::frmCategory(const CategoryFolder& folder, ErrorLog& log, const QStr
 
 void frmCategory::cmdOK_click() {
     const QString name = txtCategory->text();
+    // Only the program's own test of the name earns its own explanation; the file system's refusals keep theirs.
+    bool nameChecked = false;
     try {
         CategoryFolder::checkName(name);
+        nameChecked = true;
         if (windowTitle() != kNewCategoryCaption)
             m_folder.rename(m_currentName, name);
         else
@@ -55,7 +59,7 @@ void frmCategory::cmdOK_click() {
         QString message = error.description();
         if (error.number() == rterr::FileAlreadyExists)
             message = QStringLiteral("The category ") + name + QStringLiteral(" already exists.");
-        else if (error.number() == rterr::BadFileName)
+        else if (error.number() == rterr::BadFileName && !nameChecked)
             message = QStringLiteral("A category name can not be empty, \".\" or \"..\", nor hold \"/\", \"\\\" or "
                                      "control characters.");
         m_log.gsLogError(error.number(), message, kLocation, true);
