@@ -112,9 +112,14 @@ QStringList readLines(const QString& path) {
 void appendLines(const QString& path, const QStringList& lines) {
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         raise(file);
-    writeAll(file, encodeLines(lines));
+    QByteArray bytes = encodeLines(lines);
+    // A file whose last line lacks its line end (edited by hand, or by another program) would merge that line
+    // with the first one appended.
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+        bytes.prepend("\r\n", 2);
+    writeAll(file, bytes);
     errno = 0;
     if (!file.flush())
         raise(file);

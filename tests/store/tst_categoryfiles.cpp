@@ -27,6 +27,7 @@ private slots:
     void refusesUnsafeNames();
     void createAndRenameNeverOverwrite();
     void removeLeavesBackup();
+    void appendEndsAnOpenLastLineFirst();
 };
 
 void tst_CategoryFiles::parsesItemLines_data() {
@@ -171,6 +172,17 @@ void tst_CategoryFiles::removeLeavesBackup() {
         missing = error.number() == rterr::FileNotFound;
     }
     QVERIFY(missing);
+}
+
+void tst_CategoryFiles::appendEndsAnOpenLastLineFirst() {
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    env.writeFile("a.vtl", "!one!");
+    folder.appendLines("a", {"!two!"});
+    folder.appendLines("a", {"!three!"});
+    QCOMPARE(env.readFile("a.vtl"), QByteArray("!one!\r\n!two!\r\n!three!\r\n"));
+    folder.appendLines("new", {"!x!"});
+    QCOMPARE(env.readFile("new.vtl"), QByteArray("!x!\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CategoryFiles)
