@@ -68,6 +68,13 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 template <typename Widget> Widget* named(Widget* widget, const QString& name, const QRect& place) {
     widget->setObjectName(name);
     widget->setGeometry(place);
+    // Captions that this platform's font draws wider than the design's grow to the right rather than clip.
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        widget->resize(std::max(place.width(), widget->sizeHint().width()), place.height());
+        const int overhang = widget->geometry().right() - (widget->parentWidget()->width() - 2);
+        if (overhang > 0)
+            widget->move(widget->x() - overhang, widget->y());
+    }
     return widget;
 }
 } // namespace
@@ -80,6 +87,7 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(twips::size(9270, 6195));
+    twips::useDesignFont(this);
     buildControls();
     buildMenus();
 }

@@ -1,8 +1,9 @@
 #include "itemline.h"
 
 namespace {
-const QString kSeparator = QStringLiteral("!,!");
-}
+// A literal rather than a QString object, so that lines formatted while other files' globals start up are whole.
+constexpr QStringView kSeparator = u"!,!";
+} // namespace
 
 namespace itemline {
 
@@ -44,7 +45,9 @@ QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
 QString format(const ItemRow& row) { return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription}); }
 
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {
-    return u'!' + title + kSeparator + url + kSeparator + entered + kSeparator + modified + u'!';
+    QString line(u'!');
+    line.append(title).append(kSeparator).append(url).append(kSeparator).append(entered).append(kSeparator);
+    return line.append(modified).append(u'!');
 }
 
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,

@@ -120,15 +120,22 @@ void tst_Startup::controlsStandWhereTheWindowPutsThem() {
     QVERIFY(widget);
     const QRect expected((twipsRect.x() + 7) / 15, (twipsRect.y() + 7) / 15, (twipsRect.width() + 7) / 15,
                          (twipsRect.height() + 7) / 15);
-    QCOMPARE(widget->geometry(), expected);
-    if (caption.isEmpty())
-        return;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !caption.isEmpty())
         QCOMPARE(button->text(), caption);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !caption.isEmpty())
         QCOMPARE(label->text(), caption);
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+    if (auto* frame = qobject_cast<QGroupBox*>(widget))
         QCOMPARE(frame->title(), caption);
+    // A caption may make its control wider than designed (to the left at the window's edge), never narrower.
+    QCOMPARE(widget->y(), expected.y());
+    QCOMPARE(widget->height(), expected.height());
+    if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QRadioButton*>(widget)) {
+        QCOMPARE(widget->geometry(), expected);
+        return;
+    }
+    QVERIFY(widget->width() >= expected.width());
+    QVERIFY(widget->x() <= expected.x());
+    QVERIFY(widget->geometry().right() <= f.window->width());
 }
 
 void tst_Startup::menusCarryTheirCaptions() {
