@@ -367,8 +367,7 @@ void frmItemsList::closeEvent(QCloseEvent* event) {
 
 void frmItemsList::cmdUnload_Click() {
     m_context.ui.beep();
-    if (m_context.ui.messageBox(QStringLiteral("Are you sure you want to unload Vantorel?"), Ui::Buttons::YesNo,
-                                Ui::Icon::Question, product::title) == Ui::Answer::Yes)
+    if (confirm(QStringLiteral("Are you sure you want to unload Vantorel?")))
         endProgram();
 }
 
@@ -411,6 +410,10 @@ void frmItemsList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && overGrid)
         mnuPopup->popup(event->globalPosition().toPoint());
     QWidget::mousePressEvent(event);
+}
+
+bool frmItemsList::confirm(const QString& question) {
+    return m_context.ui.messageBox(question, Ui::Buttons::YesNo, Ui::Icon::Question, product::title) == Ui::Answer::Yes;
 }
 
 void frmItemsList::trap(const QString& location, const std::function<void()>& body) {
@@ -714,10 +717,8 @@ void frmItemsList::mnuCDelete_Click() {
     const int categoryEntry = categoryEntryOf(entry);
     const QString name = olFolders->entryText(categoryEntry);
     Ui& ui = m_context.ui;
-    if (ui.messageBox(QStringLiteral("Deleting the category ") + name +
-                          QStringLiteral(" will also delete all of the items within that category.  Do you wish to "
-                                         "continue?"),
-                      Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+    if (!confirm(QStringLiteral("Deleting the category ") + name +
+                 QStringLiteral(" will also delete all of the items within that category.  Do you wish to continue?")))
         return;
     try {
         m_folder.remove(name);
@@ -744,45 +745,49 @@ void frmItemsList::mnuPCopy_Click() {
         m_itemClipboard = itemline::format(grdItems->row(row));
 }
 
-void frmItemsList::mnuPCut_Click() {
-    const int row = grdItems->currentRow();
-    if (row < 0)
-        return;
-    m_itemClipboard = itemline::format(grdItems->row(row));
+void frmItemsList::removeCurrentRowAndWrite(int row) {
     grdItems->removeRow(row);
-    // A rewrite that failed leaves the file as it was; the grid shows it again so the two agree.
+    // A rewrite that failed (and reported itself) left the file as it was; the grid shows it again so they agree.
     if (!gsWriteGrid())
         reloadOpenCategory();
+}
+
+void frmItemsList::mnuPCut_Click() {
+    trap(QStringLiteral("frmItemsList.mnuPCut_Click"), [&] {
+        const int row = grdItems->currentRow();
+        if (row < 0)
+            return;
+        m_itemClipboard = itemline::format(grdItems->row(row));
+        removeCurrentRowAndWrite(row);
+    });
 }
 
 void frmItemsList::mnuPPaste_Click() {
-    if (m_itemClipboard.isEmpty())
-        return;
-    grdItems->addRow(m_itemClipboard);
-    gsWriteGrid();
-    reloadOpenCategory();
+    trap(QStringLiteral("frmItemsList.mnuPPaste_Click"), [&] {
+        if (m_itemClipboard.isEmpty())
+            return;
+        grdItems->addRow(m_itemClipboard);
+        gsWriteGrid();
+        reloadOpenCategory();
+    });
 }
 
 void frmItemsList::mnuPDelete_Click() {
-    const int row = grdItems->currentRow();
-    if (row < 0)
-        return;
-    Ui& ui = m_context.ui;
-    ui.beep();
-    if (ui.messageBox(QStringLiteral("Are you sure you want to delete the item entitled, '") +
-                          grdItems->cell(ColTitle, row) + QStringLiteral("'?"),
-                      Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
-        return;
-    grdItems->removeRow(row);
-    if (!gsWriteGrid())
-        reloadOpenCategory();
+    trap(QStringLiteral("frmItemsList.mnuPDelete_Click"), [&] {
+        const int row = grdItems->currentRow();
+        if (row < 0)
+            return;
+        m_context.ui.beep();
+        if (confirm(QStringLiteral("Are you sure you want to delete the item entitled, '") +
+                    grdItems->cell(ColTitle, row) + QStringLiteral("'?")))
+            removeCurrentRowAndWrite(row);
+    });
 }
 
 void frmItemsList::mnuCCopy_Click() {
     const QString name = currentCategoryName();
-    if (m_context.ui.messageBox(QStringLiteral("You are about to copy all of the items from the ") + name +
-                                    QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?"),
-                                Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+    if (!confirm(QStringLiteral("You are about to copy all of the items from the ") + name +
+                 QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?")))
         return;
     m_copySource = name;
     m_moveSource.clear();
@@ -790,9 +795,8 @@ void frmItemsList::mnuCCopy_Click() {
 
 void frmItemsList::mnuCCut_Click() {
     const QString name = currentCategoryName();
-    if (m_context.ui.messageBox(QStringLiteral("You are about to cut all of the items from the ") + name +
-                                    QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?"),
-                                Ui::Buttons::YesNo, Ui::Icon::Question, product::title) != Ui::Answer::Yes)
+    if (!confirm(QStringLiteral("You are about to cut all of the items from the ") + name +
+                 QStringLiteral(" category to the Vantorel clipboard.  Do you wish to continue?")))
         return;
     m_moveSource = name;
     m_copySource.clear();
@@ -819,7 +823,7 @@ void frmItemsList::mnuCPaste_Click() {
                  : QStringLiteral("You are about to copy the entire contents of the ") + source +
                        QStringLiteral(" category into the ") + target +
                        QStringLiteral(" category.  Do you wish to continue?");
-        if (ui.messageBox(question, Ui::Buttons::YesNo, Ui::Icon::Question, product::title) == Ui::Answer::Yes) {
+        if (confirm(question)) {
             // The source is read whole before the target is touched, and emptied only once every line has
             // reached the target, so a failure on the way loses no item.
             const QStringList lines = m_folder.readLines(source);

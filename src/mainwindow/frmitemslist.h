@@ -69,6 +69,8 @@ private:
     bool runStartUp();
     void firstRun();
     bool trayExists() const;
+    // Asks a Yes/No question; true on Yes.
+    bool confirm(const QString& question);
     // Runs a command's body; a run-time error it raises is reported under location.
     void trap(const QString& location, const std::function<void()>& body);
     // A setting read whose type mismatch is passed over: fallback is used instead.
@@ -82,6 +84,7 @@ private:
     int entryOfCategory(const QString& name) const;
     QString currentCategoryName() const;
     void endProgram();
+    void removeCurrentRowAndWrite(int row);
 
     // Handlers, one per control event.
     void cmdUnload_Click();

@@ -66,22 +66,6 @@ QString currentName(MainWindowFixture& f) {
     return entry < 0 ? QString() : f.outline()->entryText(entry);
 }
 
-// The location field of the log's last line.
-QString lastLogLocation(MainWindowFixture& f) {
-    const QStringList log = f.env.logLines();
-    return log.isEmpty() ? QString() : log.last().mid(20, 40).trimmed();
-}
-
-// Every file of the program directory with its bytes, the log left out.
-QMap<QString, QByteArray> folderContents(MainWindowFixture& f) {
-    QMap<QString, QByteArray> contents;
-    const QStringList files = QDir(f.env.programDir.path()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : files)
-        if (file != QStringLiteral("ERROR.LOG"))
-            contents.insert(file, f.env.readFile(file));
-    return contents;
-}
-
 // Types a name into the open name dialog and clicks OK.
 void typeAndConfirm(QDialog& d, const QString& name) {
     d.findChild<QLineEdit*>(QStringLiteral("txtCategory"))->setText(name);
@@ -334,7 +318,7 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen() {
     QFETCH(QString, message);
     MainWindowFixture f;
     QVERIFY(startWithAlphaOpen(f));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     // Rename works on Alpha, the open category.
     f.rightClickCategory(command == QStringLiteral("mnuCNew") ? QString() : QStringLiteral("Alpha"));
@@ -352,8 +336,8 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen() {
     QCOMPARE(f.env.ui.events, QStringList({"beep", "box: " + message}));
     QCOMPARE(f.env.ui.boxes.first().icon, Ui::Icon::Exclamation);
     QCOMPARE(f.env.logLines().size(), 1);
-    QCOMPARE(lastLogLocation(f), QStringLiteral("frmCategory.cmdOK_click"));
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.lastLogLocation(), QStringLiteral("frmCategory.cmdOK_click"));
+    QCOMPARE(f.env.folderContents(), before);
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
     QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
     QCOMPARE(f.outline()->entryCount(), 6);
@@ -400,7 +384,7 @@ void tst_CategoryPane::deleteCategory() {
     MainWindowFixture f;
     QVERIFY(startWithAlphaOpen(f));
     f.env.writeFile(name + ".bmk", "backup\r\n");
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     f.rightClickCategory(name);
     f.env.ui.answer(yes ? Ui::Answer::Yes : Ui::Answer::No);
@@ -414,7 +398,7 @@ void tst_CategoryPane::deleteCategory() {
     QCOMPARE(f.env.ui.boxes.first().title, QStringLiteral("Vantorel 1.0a"));
     if (!yes) {
         QCOMPARE(f.env.ui.events, QStringList({"box: " + question}));
-        QCOMPARE(folderContents(f), before);
+        QCOMPARE(f.env.folderContents(), before);
         QVERIFY(f.entryOf(name) >= 0);
         QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
         return;
@@ -425,7 +409,7 @@ void tst_CategoryPane::deleteCategory() {
     QCOMPARE(f.env.readFile(name + ".bmk"), QByteArray("backup\r\n"));
     QMap<QString, QByteArray> expected = before;
     expected.remove(name + ".vtl");
-    QCOMPARE(folderContents(f), expected);
+    QCOMPARE(f.env.folderContents(), expected);
     QCOMPARE(f.entryOf(name), -1);
     QCOMPARE(f.outline()->entryCount(), 4);
     QVERIFY(!f.outline()->entryText(0).isEmpty());
@@ -444,7 +428,7 @@ void tst_CategoryPane::failedDeleteIsReportedAndChangesNothing() {
     MainWindowFixture f;
     QVERIFY(startWithAlphaOpen(f));
     QVERIFY(QFile::remove(f.env.path(QStringLiteral("Beta.vtl"))));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     f.rightClickCategory(QStringLiteral("Beta"));
     f.env.ui.answer(Ui::Answer::Yes);
@@ -452,9 +436,9 @@ void tst_CategoryPane::failedDeleteIsReportedAndChangesNothing() {
     choose(f, "mnuCDelete");
     QCOMPARE(f.env.ui.boxes.size(), 2);
     QCOMPARE(f.env.ui.boxes.last().text, QStringLiteral("Error 53: File not found"));
-    QCOMPARE(lastLogLocation(f), QStringLiteral("frmItemsList.mnuCDelete_Click"));
+    QCOMPARE(f.env.lastLogLocation(), QStringLiteral("frmItemsList.mnuCDelete_Click"));
     QVERIFY(!f.env.ui.boxTexts().contains(QStringLiteral("Beta deleted.")));
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.folderContents(), before);
     QVERIFY(f.entryOf(QStringLiteral("Beta")) >= 0);
     QCOMPARE(f.outline()->entryCount(), 6);
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));

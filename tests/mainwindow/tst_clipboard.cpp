@@ -60,21 +60,6 @@ bool categoryPasteOffered(MainWindowFixture& f, const QString& on) {
     return offered;
 }
 
-QString lastLogLocation(MainWindowFixture& f) {
-    const QStringList log = f.env.logLines();
-    return log.isEmpty() ? QString() : log.last().mid(20, 40).trimmed();
-}
-
-// Every file of the program directory with its bytes, the log left out.
-QMap<QString, QByteArray> folderContents(MainWindowFixture& f) {
-    QMap<QString, QByteArray> contents;
-    const QStringList files = QDir(f.env.programDir.path()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : files)
-        if (file != QStringLiteral("ERROR.LOG"))
-            contents.insert(file, f.env.readFile(file));
-    return contents;
-}
-
 // Puts a directory where a file of the program directory was; no write reaches a file through it, not even
 // as root.
 bool replaceByDirectory(MainWindowFixture& f, const QString& fileName) {
@@ -168,7 +153,7 @@ void tst_Clipboard::deleteItemAsksFirst() {
     QFETCH(bool, yes);
     MainWindowFixture f;
     QVERIFY(startWithOpen(f, QStringLiteral("Alpha")));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
     f.env.ui.answer(yes ? Ui::Answer::Yes : Ui::Answer::No);
     itemCommand(f, QStringLiteral("Apple"), "mnuPDelete");
     QCOMPARE(f.env.ui.events,
@@ -176,7 +161,7 @@ void tst_Clipboard::deleteItemAsksFirst() {
     QCOMPARE(f.env.ui.boxes.first().buttons, Ui::Buttons::YesNo);
     QCOMPARE(f.env.ui.boxes.first().icon, Ui::Icon::Question);
     if (!yes) {
-        QCOMPARE(folderContents(f), before);
+        QCOMPARE(f.env.folderContents(), before);
         QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
         return;
     }
@@ -215,7 +200,7 @@ void tst_Clipboard::failedItemWriteIsReported() {
     MainWindowFixture f;
     QVERIFY(startWithOpen(f, QStringLiteral("Alpha")));
     QVERIFY(replaceByDirectory(f, directory));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     if (command == QStringLiteral("mnuPDelete"))
         f.env.ui.answer(Ui::Answer::Yes);
@@ -227,7 +212,7 @@ void tst_Clipboard::failedItemWriteIsReported() {
     for (const QString& logLine : f.env.logLines())
         logged.append(logLine.mid(20, 40).trimmed());
     QCOMPARE(logged, locations);
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.folderContents(), before);
     QVERIFY(QFileInfo(f.env.path(directory)).isDir());
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
     QCOMPARE(f.titles(), titlesAfter);
@@ -262,14 +247,14 @@ void tst_Clipboard::sameCategoryPasteIsRefusedAndKeepsTheClipboard() {
 void tst_Clipboard::refusedPasteEmptiesTheClipboard() {
     MainWindowFixture f;
     QVERIFY(startWithOpen(f, QStringLiteral("Alpha")));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
     f.env.ui.answer(Ui::Answer::Yes);
     categoryCommand(f, QStringLiteral("Alpha"), "mnuCCut");
     QVERIFY(categoryPasteOffered(f, QStringLiteral("Beta")));
     f.env.ui.answer(Ui::Answer::No);
     categoryCommand(f, QStringLiteral("Beta"), "mnuCPaste");
     QCOMPARE(f.env.ui.boxTexts(), QStringList({cutQuestion("Alpha"), moveIntoQuestion("Alpha", "Beta")}));
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.folderContents(), before);
     QVERIFY(!categoryPasteOffered(f, QStringLiteral("Beta")));
     QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
 }
@@ -330,15 +315,15 @@ void tst_Clipboard::missingSourceIsReportedAndKept() {
     categoryCommand(f, QStringLiteral("Alpha"), "mnuCCopy");
     const QByteArray alpha = f.env.readFile(QStringLiteral("Alpha.vtl"));
     QVERIFY(QFile::remove(f.env.path(QStringLiteral("Alpha.vtl"))));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     f.env.ui.answer(Ui::Answer::Yes);
     f.env.ui.answer(Ui::Answer::Ok);
     categoryCommand(f, QStringLiteral("Beta"), "mnuCPaste");
     QCOMPARE(f.env.ui.boxTexts().mid(1),
              QStringList({copyIntoQuestion("Alpha", "Beta"), QStringLiteral("Error 53: File not found")}));
-    QCOMPARE(lastLogLocation(f), QStringLiteral("frmItemsList.mnuCPaste_Click"));
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.lastLogLocation(), QStringLiteral("frmItemsList.mnuCPaste_Click"));
+    QCOMPARE(f.env.folderContents(), before);
     QCOMPARE(f.titles(), QStringList({"Banana"}));
 
     // The clipboard keeps the name: once the source is back, the paste goes through.
@@ -355,7 +340,7 @@ void tst_Clipboard::failedMoveKeepsTheSourceItems() {
     f.env.ui.answer(Ui::Answer::Yes);
     categoryCommand(f, QStringLiteral("Alpha"), "mnuCCut");
     QVERIFY(replaceByDirectory(f, QStringLiteral("Beta.vtl")));
-    const QMap<QString, QByteArray> before = folderContents(f);
+    const QMap<QString, QByteArray> before = f.env.folderContents();
 
     f.env.ui.answer(Ui::Answer::Yes);
     f.env.ui.answer(Ui::Answer::Ok);
@@ -363,8 +348,8 @@ void tst_Clipboard::failedMoveKeepsTheSourceItems() {
     QVERIFY(f.env.ui.done());
     QCOMPARE(f.env.ui.boxes.last().icon, Ui::Icon::Exclamation);
     QVERIFY(f.env.ui.boxes.last().text.startsWith(QStringLiteral("Error ")));
-    QCOMPARE(lastLogLocation(f), QStringLiteral("frmItemsList.mnuCPaste_Click"));
-    QCOMPARE(folderContents(f), before);
+    QCOMPARE(f.env.lastLogLocation(), QStringLiteral("frmItemsList.mnuCPaste_Click"));
+    QCOMPARE(f.env.folderContents(), before);
     QCOMPARE(f.env.categoryLines(QStringLiteral("Alpha")), QStringList({line("Apple"), line("Cherry")}));
     QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
     QVERIFY(categoryPasteOffered(f, QStringLiteral("~default")));

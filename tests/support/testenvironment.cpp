@@ -43,3 +43,17 @@ QStringList TestEnvironment::categoryLines(const QString& name) const {
 }
 
 QStringList TestEnvironment::logLines() const { return textfile::decodeLines(readFile(QStringLiteral("ERROR.LOG"))); }
+
+QString TestEnvironment::lastLogLocation() const {
+    const QStringList lines = logLines();
+    return lines.isEmpty() ? QString() : lines.last().mid(20, 40).trimmed();
+}
+
+QMap<QString, QByteArray> TestEnvironment::folderContents() const {
+    QMap<QString, QByteArray> contents;
+    const QStringList files = QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& file : files)
+        if (file != QStringLiteral("ERROR.LOG"))
+            contents.insert(file, readFile(file));
+    return contents;
+}

@@ -8,6 +8,7 @@
 #include "support/errorlog.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QTemporaryDir>
 
 class TestEnvironment {
@@ -30,4 +31,8 @@ public:
     void writeCategory(const QString& name, const QStringList& lines) const;
     QStringList categoryLines(const QString& name) const;
     QStringList logLines() const;
+    // The location field of the log's last line, blanks trimmed.
+    QString lastLogLocation() const;
+    // Every file of the program directory with its bytes, the log left out.
+    QMap<QString, QByteArray> folderContents() const;
 };
