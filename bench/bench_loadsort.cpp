@@ -43,8 +43,8 @@ int main(int argc, char* argv[]) {
                                  .arg(1 + random.bounded(12), 2, 10, QChar('0'))
                                  .arg(1 + random.bounded(28), 2, 10, QChar('0'))
                                  .arg(random.bounded(60), 2, 10, QChar('0'));
-        bytes += textfile::encodeLine(QStringLiteral("!%1!,!%2!,!%3!,!%3!,!A description, with a comma!")
-                                          .arg(title, url, date));
+        bytes += textfile::encodeLine(
+            QStringLiteral("!%1!,!%2!,!%3!,!%3!,!A description, with a comma!").arg(title, url, date));
     }
     QFile file(QDir(programDir.path()).filePath(QStringLiteral("Big.vtl")));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Vantorel"));
 
     // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
-    const QString programDirectory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                     QStringLiteral("/Vantorel");
+    const QString programDirectory =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantorel");
     QDir().mkpath(programDirectory);
     const QString settingsPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                  QStringLiteral("/Vantorel/Vantorel.ini");

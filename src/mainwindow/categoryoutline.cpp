@@ -9,9 +9,12 @@ constexpr int kIndentRole = Qt::UserRole + 1;
 
 QIcon pictureIcon(const QStyle* style, int kind) {
     switch (kind) {
-    case CategoryOutline::Open: return style->standardIcon(QStyle::SP_DirOpenIcon);
-    case CategoryOutline::Leaf: return style->standardIcon(QStyle::SP_FileIcon);
-    default: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case CategoryOutline::Open:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case CategoryOutline::Leaf:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    default:
+        return style->standardIcon(QStyle::SP_DirClosedIcon);
     }
 }
 } // namespace
@@ -62,11 +65,17 @@ void CategoryOutline::removeEntry(int index) {
         addTopLevelItem(child);
 }
 
-QString CategoryOutline::entryText(int index) const { return m_entries.at(index)->text(0); }
+QString CategoryOutline::entryText(int index) const {
+    return m_entries.at(index)->text(0);
+}
 
-int CategoryOutline::indent(int index) const { return m_entries.at(index)->data(0, kIndentRole).toInt(); }
+int CategoryOutline::indent(int index) const {
+    return m_entries.at(index)->data(0, kIndentRole).toInt();
+}
 
-int CategoryOutline::pictureKind(int index) const { return m_entries.at(index)->data(0, kPictureRole).toInt(); }
+int CategoryOutline::pictureKind(int index) const {
+    return m_entries.at(index)->data(0, kPictureRole).toInt();
+}
 
 void CategoryOutline::setPictureKind(int index, int kind) {
     QTreeWidgetItem* item = m_entries.at(index);
@@ -74,19 +83,29 @@ void CategoryOutline::setPictureKind(int index, int kind) {
     item->setIcon(0, pictureIcon(style(), kind));
 }
 
-bool CategoryOutline::isExpanded(int index) const { return m_entries.at(index)->isExpanded(); }
+bool CategoryOutline::isExpanded(int index) const {
+    return m_entries.at(index)->isExpanded();
+}
 
-void CategoryOutline::setExpanded(int index, bool expanded) { m_entries.at(index)->setExpanded(expanded); }
+void CategoryOutline::setExpanded(int index, bool expanded) {
+    m_entries.at(index)->setExpanded(expanded);
+}
 
-int CategoryOutline::listIndex() const { return indexOf(currentItem()); }
+int CategoryOutline::listIndex() const {
+    return indexOf(currentItem());
+}
 
 void CategoryOutline::setListIndex(int index) {
     setCurrentItem(index >= 0 && index < entryCount() ? m_entries.at(index) : nullptr);
 }
 
-int CategoryOutline::entryAt(const QPoint& viewportPoint) const { return indexOf(itemAt(viewportPoint)); }
+int CategoryOutline::entryAt(const QPoint& viewportPoint) const {
+    return indexOf(itemAt(viewportPoint));
+}
 
-QRect CategoryOutline::entryRect(int index) const { return visualItemRect(m_entries.at(index)); }
+QRect CategoryOutline::entryRect(int index) const {
+    return visualItemRect(m_entries.at(index));
+}
 
 bool CategoryOutline::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -24,18 +24,15 @@ QPushButton* plainButton(const QString& caption, QWidget* parent) {
 frmCategory::frmCategory(const CategoryFolder& folder, ErrorLog& log, const QString& caption,
                          const QString& currentName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_folder(folder), m_log(log),
-      m_currentName(currentName), txtCategory(new QLineEdit(this)),
-      cmdOK(plainButton(QStringLiteral("OK"), this)), cmdCancel(plainButton(QStringLiteral("Cancel"), this)) {
+      m_currentName(currentName), txtCategory(new QLineEdit(this)), cmdOK(plainButton(QStringLiteral("OK"), this)),
+      cmdCancel(plainButton(QStringLiteral("Cancel"), this)) {
     setObjectName(QStringLiteral("frmCategory"));
     setWindowTitle(caption);
     setFixedSize(twips::size(3015, 675));
     twips::useDesignFont(this);
-    txtCategory->setObjectName(QStringLiteral("txtCategory"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    txtCategory->setGeometry(twips::rect(60, 60, 2895, 285));
-    cmdOK->setGeometry(twips::rect(1440, 420, 735, 255));
-    cmdCancel->setGeometry(twips::rect(2220, 420, 735, 255));
+    twips::place(txtCategory, QStringLiteral("txtCategory"), twips::rect(60, 60, 2895, 285));
+    twips::place(cmdOK, QStringLiteral("cmdOK"), twips::rect(1440, 420, 735, 255));
+    twips::place(cmdCancel, QStringLiteral("cmdCancel"), twips::rect(2220, 420, 735, 255));
     if (caption != kNewCategoryCaption)
         txtCategory->setText(currentName);
     connect(cmdOK, &QPushButton::clicked, this, &frmCategory::cmdOK_click);
@@ -66,7 +63,9 @@ void frmCategory::cmdOK_click() {
     }
 }
 
-void frmCategory::cmdCancel_click() { reject(); }
+void frmCategory::cmdCancel_click() {
+    reject();
+}
 
 void frmCategory::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape would close a dialog by themselves; this one closes only through its buttons.

@@ -37,7 +37,8 @@ const QString kPlaceholder = QStringLiteral("_see Item List...");
 const QString kRegistered = QStringLiteral("\u00AE");
 
 // The key order of each sort, which is also the columns' display order after it.
-constexpr std::array<int, ColumnCount> kTitleOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription};
+constexpr std::array<int, ColumnCount> kTitleOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified,
+                                                      ColDescription};
 constexpr std::array<int, ColumnCount> kURLOrder = {ColURL, ColTitle, ColDateEntered, ColDateModified, ColDescription};
 constexpr std::array<int, ColumnCount> kDateEntOrder = {ColDateEntered, ColTitle, ColURL, ColDateModified,
                                                         ColDescription};
@@ -57,7 +58,9 @@ QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& caption) {
     return submenu;
 }
 
-void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+void addSeparator(QMenu* menu, const QString& name) {
+    menu->addSeparator()->setObjectName(name);
+}
 
 QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption) {
     auto* menu = new QMenu(caption, parent);
@@ -65,18 +68,6 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
     return menu;
 }
 
-template <typename Widget> Widget* named(Widget* widget, const QString& name, const QRect& place) {
-    widget->setObjectName(name);
-    widget->setGeometry(place);
-    // Captions that this platform's font draws wider than the design's grow to the right rather than clip.
-    if (qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget)) {
-        widget->resize(std::max(place.width(), widget->sizeHint().width()), place.height());
-        const int overhang = widget->geometry().right() - (widget->parentWidget()->width() - 2);
-        if (overhang > 0)
-            widget->move(widget->x() - overhang, widget->y());
-    }
-    return widget;
-}
 } // namespace
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
@@ -95,52 +86,55 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
 frmItemsList::~frmItemsList() = default;
 
 void frmItemsList::buildControls() {
-    Frame1 = named(new QGroupBox(QStringLiteral("Sort By:"), this), QStringLiteral("Frame1"), twips::rect(120, 0, 9075, 615));
-    optTitle = named(new QRadioButton(QStringLiteral("Title"), Frame1), QStringLiteral("optTitle"),
-                     twips::rect(720, 240, 975, 255));
-    optURL = named(new QRadioButton(QStringLiteral("URL"), Frame1), QStringLiteral("optURL"),
-                   twips::rect(2760, 240, 975, 255));
-    optDateEnt = named(new QRadioButton(QStringLiteral("Date Entered"), Frame1), QStringLiteral("optDateEnt"),
-                       twips::rect(5040, 240, 1335, 255));
-    optDateMod = named(new QRadioButton(QStringLiteral("Date Modified"), Frame1), QStringLiteral("optDateMod"),
-                       twips::rect(7440, 240, 1455, 255));
+    Frame1 = twips::place(new QGroupBox(QStringLiteral("Sort By:"), this), QStringLiteral("Frame1"),
+                          twips::rect(120, 0, 9075, 615));
+    optTitle = twips::place(new QRadioButton(QStringLiteral("Title"), Frame1), QStringLiteral("optTitle"),
+                            twips::rect(720, 240, 975, 255));
+    optURL = twips::place(new QRadioButton(QStringLiteral("URL"), Frame1), QStringLiteral("optURL"),
+                          twips::rect(2760, 240, 975, 255));
+    optDateEnt = twips::place(new QRadioButton(QStringLiteral("Date Entered"), Frame1), QStringLiteral("optDateEnt"),
+                              twips::rect(5040, 240, 1335, 255));
+    optDateMod = twips::place(new QRadioButton(QStringLiteral("Date Modified"), Frame1), QStringLiteral("optDateMod"),
+                              twips::rect(7440, 240, 1455, 255));
     optTitle->setChecked(true);
     connect(optTitle, &QRadioButton::clicked, this, &frmItemsList::optTitle_Click);
     connect(optURL, &QRadioButton::clicked, this, &frmItemsList::optURL_Click);
     connect(optDateEnt, &QRadioButton::clicked, this, &frmItemsList::optDateEnt_Click);
     connect(optDateMod, &QRadioButton::clicked, this, &frmItemsList::optDateMod_Click);
 
-    auto* categoriesLabel = named(new QLabel(QStringLiteral("Categories"), this), QStringLiteral("Label1"),
-                                  twips::rect(240, 780, 1935, 255));
+    auto* categoriesLabel = twips::place(new QLabel(QStringLiteral("Categories"), this), QStringLiteral("Label1"),
+                                         twips::rect(240, 780, 1935, 255));
     categoriesLabel->setProperty("index", 1);
-    auto* searchLabel = named(new QLabel(QStringLiteral("Search:"), this), QStringLiteral("Label1"),
-                              twips::rect(2400, 780, 615, 255));
+    auto* searchLabel = twips::place(new QLabel(QStringLiteral("Search:"), this), QStringLiteral("Label1"),
+                                     twips::rect(2400, 780, 615, 255));
     searchLabel->setProperty("index", 0);
-    txtSearch = named(new QLineEdit(this), QStringLiteral("txtSearch"), twips::rect(3120, 720, 4095, 285));
+    txtSearch = twips::place(new QLineEdit(this), QStringLiteral("txtSearch"), twips::rect(3120, 720, 4095, 285));
     txtSearch->installEventFilter(this);
-    cmdTop = named(new QPushButton(QStringLiteral("Top"), this), QStringLiteral("cmdTop"), twips::rect(7560, 720, 735, 285));
-    cmdBottom = named(new QPushButton(QStringLiteral("Bottom"), this), QStringLiteral("cmdBottom"),
-                      twips::rect(8400, 720, 735, 285));
+    cmdTop = twips::place(new QPushButton(QStringLiteral("Top"), this), QStringLiteral("cmdTop"),
+                          twips::rect(7560, 720, 735, 285));
+    cmdBottom = twips::place(new QPushButton(QStringLiteral("Bottom"), this), QStringLiteral("cmdBottom"),
+                             twips::rect(8400, 720, 735, 285));
     connect(cmdTop, &QPushButton::clicked, this, &frmItemsList::cmdTop_Click);
     connect(cmdBottom, &QPushButton::clicked, this, &frmItemsList::cmdBottom_Click);
 
-    olFolders = named(new CategoryOutline(this), QStringLiteral("olFolders"), twips::rect(120, 1080, 2175, 3855));
+    olFolders =
+        twips::place(new CategoryOutline(this), QStringLiteral("olFolders"), twips::rect(120, 1080, 2175, 3855));
     connect(olFolders, &CategoryOutline::expandEntry, this, &frmItemsList::olFolders_Expand);
     connect(olFolders, &CategoryOutline::collapseEntry, this, &frmItemsList::olFolders_Collapse);
     connect(olFolders, &CategoryOutline::entryClicked, this, &frmItemsList::olFolders_Click);
     connect(olFolders, &CategoryOutline::entryDoubleClicked, this, &frmItemsList::olFolders_DblClick);
     connect(olFolders, &CategoryOutline::mouseDown, this, &frmItemsList::olFolders_MouseDown);
 
-    grdItems = named(new ItemGrid(this), QStringLiteral("grdItems"), twips::rect(2280, 1080, 6915, 3855));
+    grdItems = twips::place(new ItemGrid(this), QStringLiteral("grdItems"), twips::rect(2280, 1080, 6915, 3855));
     connect(grdItems, &ItemGrid::mouseDown, this, &frmItemsList::grdItems_MouseDown);
     connect(grdItems, &ItemGrid::doubleClicked, this, &frmItemsList::grdItems_DblClick);
 
-    Label4 = named(new LinkLabel(QStringLiteral("Product Support"), this), QStringLiteral("Label4"),
-                   twips::rect(2880, 5160, 1215, 255));
-    Label5 = named(new LinkLabel(QStringLiteral("System Requirements"), this), QStringLiteral("Label5"),
-                   twips::rect(5040, 5160, 1575, 255));
-    Label2 = named(new LinkLabel(product::maker + QStringLiteral(" Home Page"), this), QStringLiteral("Label2"),
-                   twips::rect(7320, 5160, 1935, 255));
+    Label4 = twips::place(new LinkLabel(QStringLiteral("Product Support"), this), QStringLiteral("Label4"),
+                          twips::rect(2880, 5160, 1215, 255));
+    Label5 = twips::place(new LinkLabel(QStringLiteral("System Requirements"), this), QStringLiteral("Label5"),
+                          twips::rect(5040, 5160, 1575, 255));
+    Label2 = twips::place(new LinkLabel(product::maker + QStringLiteral(" Home Page"), this), QStringLiteral("Label2"),
+                          twips::rect(7320, 5160, 1935, 255));
     connect(Label4, &LinkLabel::clicked, this, &frmItemsList::Label4_Click);
     connect(Label5, &LinkLabel::clicked, this, &frmItemsList::Label5_Click);
     connect(Label2, &LinkLabel::clicked, this, &frmItemsList::Label2_Click);
@@ -155,24 +149,24 @@ void frmItemsList::buildControls() {
                            twips::toPixels(180));
     }
 
-    SSPanel1 = named(new QFrame(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
+    SSPanel1 = twips::place(new QFrame(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
     SSPanel1->setFrameShape(QFrame::Panel);
     SSPanel1->setFrameShadow(QFrame::Raised);
-    cmdHelp = named(new QToolButton(SSPanel1), QStringLiteral("cmdHelp"), twips::rect(60, 30, 375, 375));
+    cmdHelp = twips::place(new QToolButton(SSPanel1), QStringLiteral("cmdHelp"), twips::rect(60, 30, 375, 375));
     cmdHelp->setIcon(appicon::helpPicture());
     cmdHelp->setIconSize(QSize(20, 20));
-    cmdUnload = named(new QPushButton(QStringLiteral("Unload"), SSPanel1), QStringLiteral("cmdUnload"),
-                      twips::rect(600, 60, 1095, 350));
-    cmdSetup = named(new QPushButton(QStringLiteral("Setup..."), SSPanel1), QStringLiteral("cmdSetup"),
-                     twips::rect(6840, 60, 1095, 350));
-    cmdExit = named(new QPushButton(QStringLiteral("Hide"), SSPanel1), QStringLiteral("cmdExit"),
-                    twips::rect(8100, 60, 1095, 350));
+    cmdUnload = twips::place(new QPushButton(QStringLiteral("Unload"), SSPanel1), QStringLiteral("cmdUnload"),
+                             twips::rect(600, 60, 1095, 350));
+    cmdSetup = twips::place(new QPushButton(QStringLiteral("Setup..."), SSPanel1), QStringLiteral("cmdSetup"),
+                            twips::rect(6840, 60, 1095, 350));
+    cmdExit = twips::place(new QPushButton(QStringLiteral("Hide"), SSPanel1), QStringLiteral("cmdExit"),
+                           twips::rect(8100, 60, 1095, 350));
     connect(cmdHelp, &QToolButton::clicked, this, &frmItemsList::cmdHelp_Click);
     connect(cmdUnload, &QPushButton::clicked, this, &frmItemsList::cmdUnload_Click);
     connect(cmdSetup, &QPushButton::clicked, this, &frmItemsList::cmdSetup_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmItemsList::cmdExit_Click);
 
-    SSPanel2 = named(new QLabel(this), QStringLiteral("SSPanel2"), twips::rect(0, 5880, 9270, 315));
+    SSPanel2 = twips::place(new QLabel(this), QStringLiteral("SSPanel2"), twips::rect(0, 5880, 9270, 315));
     SSPanel2->setFrameShape(QFrame::Panel);
     SSPanel2->setFrameShadow(QFrame::Sunken);
     SSPanel2->setAlignment(Qt::AlignCenter);
@@ -201,11 +195,11 @@ void frmItemsList::buildMenus() {
     connect(addEntry(mnuPopup, QStringLiteral("mnuPPaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
             &frmItemsList::mnuPPaste_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep2"));
-    connect(addEntry(mnuPopup, QStringLiteral("mnuPDelete"), QStringLiteral("&Delete Item")), &QAction::triggered,
-            this, &frmItemsList::mnuPDelete_Click);
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPDelete"), QStringLiteral("&Delete Item")), &QAction::triggered, this,
+            &frmItemsList::mnuPDelete_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep4"));
-    connect(addEntry(mnuPopup, QStringLiteral("mnuPProp"), QStringLiteral("&Properties...")), &QAction::triggered,
-            this, &frmItemsList::mnuPProp_Click);
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPProp"), QStringLiteral("&Properties...")), &QAction::triggered, this,
+            &frmItemsList::mnuPProp_Click);
 
     mnuTaskBar = topLevelMenu(this, QStringLiteral("mnuTaskBar"), QStringLiteral("TaskBar"));
     connect(addEntry(mnuTaskBar, QStringLiteral("mnuTShow"), QStringLiteral("Show Vantorel...")), &QAction::triggered,
@@ -214,14 +208,14 @@ void frmItemsList::buildMenus() {
     addEntry(mnuTaskBar, QStringLiteral("mnuTLoadNN"), QStringLiteral("Load &Netscape Navigator(r)"));
     addEntry(mnuTaskBar, QStringLiteral("mnuTLoadMSIE"), QStringLiteral("Load MS &Internet Explorer(r)"));
     addSeparator(mnuTaskBar, QStringLiteral("mnuTSep2"));
-    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTUnload"), QStringLiteral("Unload Vantorel")),
-            &QAction::triggered, this, &frmItemsList::cmdUnload_Click);
+    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTUnload"), QStringLiteral("Unload Vantorel")), &QAction::triggered,
+            this, &frmItemsList::cmdUnload_Click);
 
     mnuCat = topLevelMenu(this, QStringLiteral("mnuCat"), QStringLiteral("Cateogories"));
-    connect(addEntry(mnuCat, QStringLiteral("mnuCNew"), QStringLiteral("&New Category...")), &QAction::triggered,
-            this, &frmItemsList::mnuCNew_Click);
-    connect(addEntry(mnuCat, QStringLiteral("mnuCRename"), QStringLiteral("&Rename Category...")),
-            &QAction::triggered, this, &frmItemsList::mnuCRename_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCNew"), QStringLiteral("&New Category...")), &QAction::triggered, this,
+            &frmItemsList::mnuCNew_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCRename"), QStringLiteral("&Rename Category...")), &QAction::triggered,
+            this, &frmItemsList::mnuCRename_Click);
     addSeparator(mnuCat, QStringLiteral("mnuCSep1"));
     connect(addEntry(mnuCat, QStringLiteral("mnuCCut"), QStringLiteral("Cu&t")), &QAction::triggered, this,
             &frmItemsList::mnuCCut_Click);
@@ -238,8 +232,8 @@ void frmItemsList::buildMenus() {
 
 bool frmItemsList::Form_Load() {
     if (m_singleCopy.anotherCopyRunning()) {
-        m_context.log.gsLogError(0, QStringLiteral("Vantorel is already loaded."), QStringLiteral("mdiMain.mdiForm_Load"),
-                                 true);
+        m_context.log.gsLogError(0, QStringLiteral("Vantorel is already loaded."),
+                                 QStringLiteral("mdiMain.mdiForm_Load"), true);
         return false;
     }
     bool goOn = false;
@@ -263,7 +257,9 @@ template <typename T> T frmItemsList::passOverMismatch(const std::function<T()>&
     }
 }
 
-bool frmItemsList::trayExists() const { return gnPlatform == 1 || (gnPlatform == 2 && gnVersion > 399); }
+bool frmItemsList::trayExists() const {
+    return gnPlatform == 1 || (gnPlatform == 2 && gnVersion > 399);
+}
 
 bool frmItemsList::runStartUp() {
     SettingsStore& settings = m_context.settings;
@@ -389,17 +385,25 @@ void frmItemsList::cmdSetup_Click() {
     txtSearch->setFocus();
 }
 
-void frmItemsList::cmdHelp_Click() { gnHelpTopic = 1000; }
+void frmItemsList::cmdHelp_Click() {
+    gnHelpTopic = 1000;
+}
 
-void frmItemsList::Label4_Click() { gnHelpTopic = 1200; }
+void frmItemsList::Label4_Click() {
+    gnHelpTopic = 1200;
+}
 
-void frmItemsList::Label5_Click() { gnHelpTopic = 4000; }
+void frmItemsList::Label5_Click() {
+    gnHelpTopic = 4000;
+}
 
 void frmItemsList::Label2_Click() {
     // Opening the maker's home page in the default browser comes with the browser commands.
 }
 
-void frmItemsList::mnuTShow_Click() { show(); }
+void frmItemsList::mnuTShow_Click() {
+    show();
+}
 
 void frmItemsList::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
@@ -506,7 +510,9 @@ QRadioButton* frmItemsList::currentSortOption() const {
     return nullptr;
 }
 
-void frmItemsList::reloadOpenCategory() { gsInitItemGrid(currentSortOption()); }
+void frmItemsList::reloadOpenCategory() {
+    gsInitItemGrid(currentSortOption());
+}
 
 // ---- Sorting, search and navigation
 
@@ -537,17 +543,28 @@ void frmItemsList::sortBy(QRadioButton* option) {
     grdItems->setDisplayOrder(order);
 }
 
-void frmItemsList::optTitle_Click() { sortBy(optTitle); }
+void frmItemsList::optTitle_Click() {
+    sortBy(optTitle);
+}
 
-void frmItemsList::optURL_Click() { sortBy(optURL); }
+void frmItemsList::optURL_Click() {
+    sortBy(optURL);
+}
 
-void frmItemsList::optDateEnt_Click() { sortBy(optDateEnt); }
+void frmItemsList::optDateEnt_Click() {
+    sortBy(optDateEnt);
+}
 
-void frmItemsList::optDateMod_Click() { sortBy(optDateMod); }
+void frmItemsList::optDateMod_Click() {
+    sortBy(optDateMod);
+}
 
 int frmItemsList::searchColumn() const {
     QRadioButton* option = currentSortOption();
-    return option == optURL ? ColURL : option == optDateEnt ? ColDateEntered : option == optDateMod ? ColDateModified : ColTitle;
+    return option == optURL       ? ColURL
+           : option == optDateEnt ? ColDateEntered
+           : option == optDateMod ? ColDateModified
+                                  : ColTitle;
 }
 
 bool frmItemsList::eventFilter(QObject* watched, QEvent* event) {
@@ -595,9 +612,13 @@ void frmItemsList::txtSearch_KeyPress(int keyAscii) {
     });
 }
 
-void frmItemsList::cmdTop_Click() { grdItems->moveFirst(); }
+void frmItemsList::cmdTop_Click() {
+    grdItems->moveFirst();
+}
 
-void frmItemsList::cmdBottom_Click() { grdItems->moveLast(); }
+void frmItemsList::cmdBottom_Click() {
+    grdItems->moveLast();
+}
 
 void frmItemsList::grdItems_MouseDown(Qt::MouseButton button, const QPoint& point) {
     if (button != Qt::RightButton)
@@ -619,7 +640,9 @@ void frmItemsList::grdItems_MouseDown(Qt::MouseButton button, const QPoint& poin
     mnuPopup->popup(grdItems->mapToGlobal(point));
 }
 
-void frmItemsList::grdItems_DblClick() { msLoadIntoDefault(); }
+void frmItemsList::grdItems_DblClick() {
+    msLoadIntoDefault();
+}
 
 // ---- The category pane
 
@@ -816,13 +839,13 @@ void frmItemsList::mnuCPaste_Click() {
     trap(QStringLiteral("frmItemsList.mnuCPaste_Click"), [&] {
         const bool move = m_copySource.isEmpty();
         const QString source = move ? m_moveSource : m_copySource;
-        const QString question =
-            move ? QStringLiteral("You are about to move the entire contents of the ") + source +
-                       QStringLiteral(" category into the ") + target + QStringLiteral(" category.  This will result in the ") +
-                       source + QStringLiteral(" category being empty.  Do you wish to continue?")
-                 : QStringLiteral("You are about to copy the entire contents of the ") + source +
-                       QStringLiteral(" category into the ") + target +
-                       QStringLiteral(" category.  Do you wish to continue?");
+        const QString question = move ? QStringLiteral("You are about to move the entire contents of the ") + source +
+                                            QStringLiteral(" category into the ") + target +
+                                            QStringLiteral(" category.  This will result in the ") + source +
+                                            QStringLiteral(" category being empty.  Do you wish to continue?")
+                                      : QStringLiteral("You are about to copy the entire contents of the ") + source +
+                                            QStringLiteral(" category into the ") + target +
+                                            QStringLiteral(" category.  Do you wish to continue?");
         if (confirm(question)) {
             // The source is read whole before the target is touched, and emptied only once every line has
             // reached the target, so a failure on the way loses no item.

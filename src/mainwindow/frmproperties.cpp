@@ -26,14 +26,8 @@
 namespace {
 constexpr int kHelpTopic = 2000;
 
-template <typename T> T* named(T* control, const QString& name, const QRect& place) {
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
 QLabel* label1(int index, const QString& caption, const QRect& place, QWidget* parent) {
-    auto* label = named(new QLabel(caption, parent), QStringLiteral("Label1"), place);
+    auto* label = twips::place(new QLabel(caption, parent), QStringLiteral("Label1"), place);
     label->setProperty("index", index);
     return label;
 }
@@ -61,15 +55,16 @@ bool isLineBreak(QChar c) {
 frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_itemsList(itemsList),
-      txtTitle(named(new QLineEdit(this), QStringLiteral("txtTitle"), twips::rect(840, 210, 5535, 285))),
-      txtURL(named(new QLineEdit(this), QStringLiteral("txtURL"), twips::rect(840, 600, 5535, 285))),
-      txtDesc(named(new QPlainTextEdit(this), QStringLiteral("txtDesc"), twips::rect(120, 1080, 6255, 1095))),
-      cmdHelp(named(new QToolButton(this), QStringLiteral("cmdHelp"), twips::rect(120, 2280, 375, 375))),
-      cmdOK(named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"),
-                  twips::rect(4080, 2280, 1095, 350))),
-      cmdCancel(named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"),
-                      twips::rect(5280, 2280, 1095, 350))) {
+      txtTitle(twips::place(new QLineEdit(this), QStringLiteral("txtTitle"), twips::rect(840, 210, 5535, 285))),
+      txtURL(twips::place(new QLineEdit(this), QStringLiteral("txtURL"), twips::rect(840, 600, 5535, 285))),
+      txtDesc(twips::place(new QPlainTextEdit(this), QStringLiteral("txtDesc"), twips::rect(120, 1080, 6255, 1095))),
+      cmdHelp(twips::place(new QToolButton(this), QStringLiteral("cmdHelp"), twips::rect(120, 2280, 375, 375))),
+      cmdOK(twips::place(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"),
+                         twips::rect(4080, 2280, 1095, 350))),
+      cmdCancel(twips::place(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"),
+                             twips::rect(5280, 2280, 1095, 350))) {
     setObjectName(QStringLiteral("frmProperties"));
+    twips::useDesignFont(this);
     setWindowTitle(QStringLiteral("Item Properties"));
     label1(0, QStringLiteral("Title:"), twips::rect(120, 210, 615, 285), this);
     label1(1, QStringLiteral("URL:"), twips::rect(120, 600, 615, 285), this);

@@ -64,8 +64,8 @@ namespace {
 constexpr std::array<int, ColumnCount> kColumnWidths = {342, 411, 138, 132, 213};
 } // namespace
 
-ItemGrid::ItemGrid(QWidget* parent) : QWidget(parent), m_caption(new QLabel(this)), m_view(new QTableView(this)),
-                                      m_model(new ItemGridModel(this)) {
+ItemGrid::ItemGrid(QWidget* parent)
+    : QWidget(parent), m_caption(new QLabel(this)), m_view(new QTableView(this)), m_model(new ItemGridModel(this)) {
     m_caption->setObjectName(QStringLiteral("grdItemsCaption"));
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFrameShape(QFrame::Panel);
@@ -93,36 +93,58 @@ ItemGrid::ItemGrid(QWidget* parent) : QWidget(parent), m_caption(new QLabel(this
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
 
-    for (QWidget* surface : {static_cast<QWidget*>(m_caption), m_view->viewport(),
-                             static_cast<QWidget*>(m_view->horizontalHeader()),
-                             static_cast<QWidget*>(m_view->verticalHeader())})
+    for (QWidget* surface :
+         {static_cast<QWidget*>(m_caption), m_view->viewport(), static_cast<QWidget*>(m_view->horizontalHeader()),
+          static_cast<QWidget*>(m_view->verticalHeader())})
         surface->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
 }
 
 ItemGrid::~ItemGrid() = default;
 
-QString ItemGrid::caption() const { return m_caption->text(); }
+QString ItemGrid::caption() const {
+    return m_caption->text();
+}
 
-void ItemGrid::setCaption(const QString& caption) { m_caption->setText(caption); }
+void ItemGrid::setCaption(const QString& caption) {
+    m_caption->setText(caption);
+}
 
-int ItemGrid::rowCount() const { return m_model->rowCount(); }
+int ItemGrid::rowCount() const {
+    return m_model->rowCount();
+}
 
-const ItemRow& ItemGrid::row(int row) const { return m_model->rows.at(row); }
+const ItemRow& ItemGrid::row(int row) const {
+    return m_model->rows.at(row);
+}
 
-QString ItemGrid::cell(int column, int row) const { return m_model->rows.at(row)[column]; }
+QString ItemGrid::cell(int column, int row) const {
+    return m_model->rows.at(row)[column];
+}
 
-void ItemGrid::setCell(int column, int row, const QString& text) { m_model->setCell(column, row, text); }
+void ItemGrid::setCell(int column, int row, const QString& text) {
+    m_model->setCell(column, row, text);
+}
 
-void ItemGrid::addRow(QStringView rowString) { addRow(itemline::parse(rowString)); }
+void ItemGrid::addRow(QStringView rowString) {
+    addRow(itemline::parse(rowString));
+}
 
-void ItemGrid::addRow(const ItemRow& row) { m_model->append(row); }
+void ItemGrid::addRow(const ItemRow& row) {
+    m_model->append(row);
+}
 
-void ItemGrid::setRows(QList<ItemRow> rows) { m_model->reset(std::move(rows)); }
+void ItemGrid::setRows(QList<ItemRow> rows) {
+    m_model->reset(std::move(rows));
+}
 
-void ItemGrid::removeRow(int row) { m_model->remove(row); }
+void ItemGrid::removeRow(int row) {
+    m_model->remove(row);
+}
 
-void ItemGrid::removeAll() { m_model->reset({}); }
+void ItemGrid::removeAll() {
+    m_model->reset({});
+}
 
 int ItemGrid::currentRow() const {
     const QModelIndex current = m_view->currentIndex();
@@ -138,11 +160,17 @@ void ItemGrid::setCurrentRow(int row) {
     m_view->scrollTo(index);
 }
 
-void ItemGrid::moveFirst() { setCurrentRow(0); }
+void ItemGrid::moveFirst() {
+    setCurrentRow(0);
+}
 
-void ItemGrid::moveLast() { setCurrentRow(rowCount() - 1); }
+void ItemGrid::moveLast() {
+    setCurrentRow(rowCount() - 1);
+}
 
-void ItemGrid::refresh() { m_view->viewport()->update(); }
+void ItemGrid::refresh() {
+    m_view->viewport()->update();
+}
 
 std::array<int, ColumnCount> ItemGrid::displayOrder() const {
     std::array<int, ColumnCount> columns{};

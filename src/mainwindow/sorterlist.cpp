@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace {
-template <typename Entry> bool keyLess(const Entry& a, const Entry& b) { return a.key < b.key; }
+template <typename Entry> bool keyLess(const Entry& a, const Entry& b) {
+    return a.key < b.key;
+}
 } // namespace
 
 QString SorterList::sortKey(const QString& text) {

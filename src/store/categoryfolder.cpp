@@ -15,7 +15,9 @@ namespace {
 const QString kCategoryExtension = QStringLiteral(".vtl");
 const QString kBackupExtension = QStringLiteral(".bmk");
 
-[[noreturn]] void raiseErrno() { throw RuntimeError::fromErrno(errno); }
+[[noreturn]] void raiseErrno() {
+    throw RuntimeError::fromErrno(errno);
+}
 
 // Renames without replacing a file that exists: this file system's rename would overwrite it silently.
 void renameNoReplace(const QString& from, const QString& to) {
@@ -29,11 +31,16 @@ void renameNoReplace(const QString& from, const QString& to) {
 }
 } // namespace
 
-CategoryFolder::CategoryFolder(QString directory) : m_directory(std::move(directory)) {}
+CategoryFolder::CategoryFolder(QString directory) : m_directory(std::move(directory)) {
+}
 
-QString CategoryFolder::filePath(const QString& name) const { return QDir(m_directory).filePath(name + kCategoryExtension); }
+QString CategoryFolder::filePath(const QString& name) const {
+    return QDir(m_directory).filePath(name + kCategoryExtension);
+}
 
-QString CategoryFolder::backupPath(const QString& name) const { return QDir(m_directory).filePath(name + kBackupExtension); }
+QString CategoryFolder::backupPath(const QString& name) const {
+    return QDir(m_directory).filePath(name + kBackupExtension);
+}
 
 QStringList CategoryFolder::names() const {
     QDir dir(m_directory);
@@ -46,9 +53,13 @@ QStringList CategoryFolder::names() const {
     return names;
 }
 
-bool CategoryFolder::exists(const QString& name) const { return QFileInfo(filePath(name)).isFile(); }
+bool CategoryFolder::exists(const QString& name) const {
+    return QFileInfo(filePath(name)).isFile();
+}
 
-QStringList CategoryFolder::readLines(const QString& name) const { return textfile::readLines(filePath(name)); }
+QStringList CategoryFolder::readLines(const QString& name) const {
+    return textfile::readLines(filePath(name));
+}
 
 void CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
     textfile::appendLines(filePath(name), lines);
@@ -99,7 +110,9 @@ void CategoryFolder::remove(const QString& name) const {
         raiseErrno();
 }
 
-void CategoryFolder::empty(const QString& name) const { textfile::replaceAtomically(filePath(name), {}); }
+void CategoryFolder::empty(const QString& name) const {
+    textfile::replaceAtomically(filePath(name), {});
+}
 
 void CategoryFolder::checkName(const QString& name) {
     const bool reserved = name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..");

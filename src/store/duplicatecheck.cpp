@@ -30,7 +30,8 @@ bool holdsDuplicate(const QStringList& lines, const QString& key) {
 } // namespace
 
 DuplicateCheck::DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log)
-    : m_folder(folder), m_ui(ui), m_clock(clock), m_log(log) {}
+    : m_folder(folder), m_ui(ui), m_clock(clock), m_log(log) {
+}
 
 int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs,
                                     const QString& targetCategory, int policy) {

@@ -42,7 +42,9 @@ QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
     return line;
 }
 
-QString format(const ItemRow& row) { return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription}); }
+QString format(const ItemRow& row) {
+    return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription});
+}
 
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {
     QString line(u'!');
@@ -55,6 +57,8 @@ QString newLine(const QString& title, const QString& url, const QString& entered
     return format({title, url, entered, modified, description});
 }
 
-QString dateStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dateStamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace itemline

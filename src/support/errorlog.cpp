@@ -9,13 +9,15 @@
 #include <QDir>
 
 ErrorLog::ErrorLog(Ui& ui, Clock& clock, QString programDirectory)
-    : m_ui(ui), m_clock(clock), m_programDirectory(std::move(programDirectory)) {}
+    : m_ui(ui), m_clock(clock), m_programDirectory(std::move(programDirectory)) {
+}
 
-QString ErrorLog::path() const { return QDir(m_programDirectory).filePath(QStringLiteral("ERROR.LOG")); }
+QString ErrorLog::path() const {
+    return QDir(m_programDirectory).filePath(QStringLiteral("ERROR.LOG"));
+}
 
 QString ErrorLog::formatLine(const QDateTime& when, const QString& location, int number,
-                             const QString& programDirectory, const QString& currentDirectory,
-                             const QString& message) {
+                             const QString& programDirectory, const QString& currentDirectory, const QString& message) {
     const QChar blank(' ');
     return when.toString(QStringLiteral("MM/dd/yyyy")) + blank + when.toString(QStringLiteral("HH:mm:ss")) + blank +
            location.leftJustified(40, blank, true) + blank +
@@ -26,7 +28,8 @@ QString ErrorLog::formatLine(const QDateTime& when, const QString& location, int
 void ErrorLog::gsLogError(int number, const QString& message, const QString& location, bool show) {
     if (show) {
         m_ui.beep();
-        const QString text = number > 0 ? QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + message : message;
+        const QString text =
+            number > 0 ? QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ") + message : message;
         m_ui.messageBox(text, Ui::Buttons::Ok, Ui::Icon::Exclamation, product::title);
     }
     try {

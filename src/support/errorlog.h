@@ -18,8 +18,7 @@ public:
 
     // The log line without its CR LF, fields fitted to their widths.
     static QString formatLine(const QDateTime& when, const QString& location, int number,
-                              const QString& programDirectory, const QString& currentDirectory,
-                              const QString& message);
+                              const QString& programDirectory, const QString& currentDirectory, const QString& message);
 
 private:
     Ui& m_ui;

@@ -8,11 +8,16 @@
 namespace {
 QMessageBox::Icon toQt(Ui::Icon icon) {
     switch (icon) {
-    case Ui::Icon::Question: return QMessageBox::Question;
-    case Ui::Icon::Exclamation: return QMessageBox::Warning;
-    case Ui::Icon::Information: return QMessageBox::Information;
-    case Ui::Icon::Critical: return QMessageBox::Critical;
-    case Ui::Icon::None: break;
+    case Ui::Icon::Question:
+        return QMessageBox::Question;
+    case Ui::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Ui::Icon::Information:
+        return QMessageBox::Information;
+    case Ui::Icon::Critical:
+        return QMessageBox::Critical;
+    case Ui::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -21,7 +26,9 @@ QMessageBox::Icon toQt(Ui::Icon icon) {
 Ui::Answer QtUi::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     QMessageBox box(toQt(icon), title, text);
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -39,14 +46,20 @@ Ui::Answer QtUi::messageBox(const QString& text, Buttons buttons, Icon icon, con
     if (busy)
         setBusy(true);
     switch (chosen) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Ok: return Answer::Ok;
-    default: return buttons == Buttons::Ok ? Answer::Ok : (buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return buttons == Buttons::Ok ? Answer::Ok : (buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);
     }
 }
 
-void QtUi::beep() { QApplication::beep(); }
+void QtUi::beep() {
+    QApplication::beep();
+}
 
 void QtUi::setBusy(bool busy) {
     if (busy == m_busy)

@@ -227,8 +227,10 @@ void tst_CategoryPane::newCategoryIsAnEmptyFile() {
 void tst_CategoryPane::renameMovesTheFile_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("another category") << "Beta" << "Delta";
-    QTest::newRow("~default") << "~default" << "Home";
+    QTest::newRow("another category") << "Beta"
+                                      << "Delta";
+    QTest::newRow("~default") << "~default"
+                              << "Home";
 }
 
 void tst_CategoryPane::renameMovesTheFile() {
@@ -294,8 +296,8 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen_data() {
     const struct {
         const char* tag;
         QString name;
-    } badNames[] = {{"empty", ""},       {"dot", "."},          {"dot dot", ".."},
-                    {"slash", "a/b"},    {"backslash", "a\\b"}, {"control character", QStringLiteral("a\tb")},
+    } badNames[] = {{"empty", ""},     {"dot", "."},          {"dot dot", ".."},
+                    {"slash", "a/b"},  {"backslash", "a\\b"}, {"control character", QStringLiteral("a\tb")},
                     {"escape", "\x1b"}};
     for (const auto& bad : badNames) {
         QTest::newRow(qPrintable(QStringLiteral("new, ") + bad.tag)) << "mnuCNew" << bad.name << badName;
@@ -305,11 +307,15 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen_data() {
     const QString tooLong(300, QLatin1Char('x'));
     QTest::newRow("new, too long for a file name") << "mnuCNew" << tooLong << "Error 52: Bad file name or number";
     QTest::newRow("rename, too long for a file name") << "mnuCRename" << tooLong << "Error 52: Bad file name or number";
-    QTest::newRow("new, existing name") << "mnuCNew" << "Beta" << "Error 58: The category Beta already exists.";
-    QTest::newRow("rename onto an existing name")
-        << "mnuCRename" << "Beta" << "Error 58: The category Beta already exists.";
-    QTest::newRow("rename onto ~default")
-        << "mnuCRename" << "~default" << "Error 58: The category ~default already exists.";
+    QTest::newRow("new, existing name") << "mnuCNew"
+                                        << "Beta"
+                                        << "Error 58: The category Beta already exists.";
+    QTest::newRow("rename onto an existing name") << "mnuCRename"
+                                                  << "Beta"
+                                                  << "Error 58: The category Beta already exists.";
+    QTest::newRow("rename onto ~default") << "mnuCRename"
+                                          << "~default"
+                                          << "Error 58: The category ~default already exists.";
 }
 
 void tst_CategoryPane::dialogRefusesNamesAndStaysOpen() {

@@ -181,15 +181,18 @@ void tst_Clipboard::failedItemWriteIsReported_data() {
     QTest::addColumn<QStringList>("titlesAfter");
     // With the backup's place taken the rewrite stops before the category file is touched, which keeps every
     // item; the grid shows the file again.
-    QTest::newRow("cut, backup blocked") << "mnuPCut" << "Alpha.bmk" << QStringList{"gsWriteGrid"}
-                                         << QStringList{"Apple", "Cherry"};
-    QTest::newRow("delete, backup blocked") << "mnuPDelete" << "Alpha.bmk" << QStringList{"gsWriteGrid"}
-                                            << QStringList{"Apple", "Cherry"};
+    QTest::newRow("cut, backup blocked") << "mnuPCut"
+                                         << "Alpha.bmk" << QStringList{"gsWriteGrid"} << QStringList{"Apple", "Cherry"};
+    QTest::newRow("delete, backup blocked")
+        << "mnuPDelete"
+        << "Alpha.bmk" << QStringList{"gsWriteGrid"} << QStringList{"Apple", "Cherry"};
     // With the category file itself gone for a directory there is nothing to read back.
     QTest::newRow("cut, category file replaced")
-        << "mnuPCut" << "Alpha.vtl" << QStringList{"gsWriteGrid", "gsInitItemGrid"} << QStringList();
+        << "mnuPCut"
+        << "Alpha.vtl" << QStringList{"gsWriteGrid", "gsInitItemGrid"} << QStringList();
     QTest::newRow("delete, category file replaced")
-        << "mnuPDelete" << "Alpha.vtl" << QStringList{"gsWriteGrid", "gsInitItemGrid"} << QStringList();
+        << "mnuPDelete"
+        << "Alpha.vtl" << QStringList{"gsWriteGrid", "gsInitItemGrid"} << QStringList();
 }
 
 void tst_Clipboard::failedItemWriteIsReported() {

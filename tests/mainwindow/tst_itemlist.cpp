@@ -153,9 +153,9 @@ void tst_ItemList::searchLandsOnTheFirstRowNotBelowTheText() {
 
 void tst_ItemList::searchWithWholeTextSelectedStartsAfresh() {
     MainWindowFixture f;
-    f.env.writeCategory(QStringLiteral("Words"), {QStringLiteral("!alpha!,!u!,!d!,!m!,!!"),
-                                                   QStringLiteral("!mango!,!u!,!d!,!m!,!!"),
-                                                   QStringLiteral("!zulu!,!u!,!d!,!m!,!!")});
+    f.env.writeCategory(QStringLiteral("Words"),
+                        {QStringLiteral("!alpha!,!u!,!d!,!m!,!!"), QStringLiteral("!mango!,!u!,!d!,!m!,!!"),
+                         QStringLiteral("!zulu!,!u!,!d!,!m!,!!")});
     QVERIFY(f.start());
     f.openCategory(QStringLiteral("Words"));
     auto* search = f.control<QLineEdit>(QStringLiteral("txtSearch"));

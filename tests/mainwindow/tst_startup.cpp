@@ -45,9 +45,11 @@ private:
 };
 
 namespace {
-const QString kWelcome = QStringLiteral("Welcome!  Vantorel will now create its database.  This may take a few moments.");
-const QString kSetupNext = QStringLiteral("The next window you see will be the Setup Window.  Please fill it out "
-                                          "appropriately before proceeding.  You can always modify your entries later.");
+const QString kWelcome =
+    QStringLiteral("Welcome!  Vantorel will now create its database.  This may take a few moments.");
+const QString kSetupNext =
+    QStringLiteral("The next window you see will be the Setup Window.  Please fill it out "
+                   "appropriately before proceeding.  You can always modify your entries later.");
 
 QStringList keysOf(const QList<QPair<QString, QString>>& pairs) {
     QStringList keys;
@@ -152,9 +154,9 @@ void tst_Startup::menusCarryTheirCaptions() {
     QStringList popup;
     for (QAction* action : f.control<QMenu>("mnuPopup")->actions())
         popup.append(action->objectName());
-    QCOMPARE(popup, QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPSep6", "mnuPNew", "mnuPSep1",
-                                 "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4",
-                                 "mnuPProp"}));
+    QCOMPARE(popup,
+             QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPSep6", "mnuPNew", "mnuPSep1",
+                          "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4", "mnuPProp"}));
 }
 
 void tst_Startup::deletedDefaultIsRecreatedBeforeThePaneFills() {
@@ -184,7 +186,8 @@ void tst_Startup::secondCopyReportsAndEnds() {
     QCOMPARE(f.env.ui.boxes.first().icon, Ui::Icon::Exclamation);
     const QStringList log = f.env.logLines();
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().mid(20, 48), QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
+    QCOMPARE(log.first().mid(20, 48),
+             QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
     QVERIFY(!f.window->isVisible());
     QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
 }

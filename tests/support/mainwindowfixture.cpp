@@ -25,9 +25,13 @@ bool MainWindowFixture::start(int sortOption) {
     return started;
 }
 
-ItemGrid* MainWindowFixture::grid() const { return control<ItemGrid>(QStringLiteral("grdItems")); }
+ItemGrid* MainWindowFixture::grid() const {
+    return control<ItemGrid>(QStringLiteral("grdItems"));
+}
 
-CategoryOutline* MainWindowFixture::outline() const { return control<CategoryOutline>(QStringLiteral("olFolders")); }
+CategoryOutline* MainWindowFixture::outline() const {
+    return control<CategoryOutline>(QStringLiteral("olFolders"));
+}
 
 int MainWindowFixture::entryOf(const QString& name) const {
     CategoryOutline* pane = outline();

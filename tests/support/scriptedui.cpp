@@ -13,12 +13,13 @@ Ui::Answer ScriptedUi::messageBox(const QString& text, Buttons buttons, Icon ico
     return m_answers.dequeue();
 }
 
-void ScriptedUi::beep() { events.append(QStringLiteral("beep")); }
+void ScriptedUi::beep() {
+    events.append(QStringLiteral("beep"));
+}
 
 int ScriptedUi::showModal(QDialog& dialog) {
     if (m_modalSteps.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") + dialog.objectName()), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") + dialog.objectName()), __FILE__, __LINE__);
         return QDialog::Rejected;
     }
     auto step = m_modalSteps.dequeue();

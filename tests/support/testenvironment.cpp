@@ -15,10 +15,14 @@ QString enableTestMode() {
 
 TestEnvironment::TestEnvironment()
     : log(ui, clock, (enableTestMode(), programDir.path())),
-      settings(QDir(configDir.path()).filePath(QStringLiteral("Vantorel/Vantorel.ini"))),
-      context{ui, clock, log, settings, programDir.path()} {}
+      settings(QDir(configDir.path()).filePath(QStringLiteral("Vantorel/Vantorel.ini"))), context{ui, clock, log,
+                                                                                                  settings,
+                                                                                                  programDir.path()} {
+}
 
-QString TestEnvironment::path(const QString& fileName) const { return QDir(programDir.path()).filePath(fileName); }
+QString TestEnvironment::path(const QString& fileName) const {
+    return QDir(programDir.path()).filePath(fileName);
+}
 
 void TestEnvironment::writeFile(const QString& fileName, const QByteArray& bytes) const {
     QFile file(path(fileName));
@@ -42,7 +46,9 @@ QStringList TestEnvironment::categoryLines(const QString& name) const {
     return textfile::decodeLines(readFile(name + QStringLiteral(".vtl")));
 }
 
-QStringList TestEnvironment::logLines() const { return textfile::decodeLines(readFile(QStringLiteral("ERROR.LOG"))); }
+QStringList TestEnvironment::logLines() const {
+    return textfile::decodeLines(readFile(QStringLiteral("ERROR.LOG")));
+}
 
 QString TestEnvironment::lastLogLocation() const {
     const QStringList lines = logLines();

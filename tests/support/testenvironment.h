@@ -2,9 +2,9 @@
 // One test's world: its own program directory and settings file, the scripted Ui, a fixed clock, the real log.
 
 #include "fixedclock.h"
+#include "mainwindow/appcontext.h"
 #include "scriptedui.h"
 #include "store/settingsstore.h"
-#include "mainwindow/appcontext.h"
 #include "support/errorlog.h"
 
 #include <QByteArray>

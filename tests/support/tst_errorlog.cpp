@@ -22,15 +22,25 @@ void tst_ErrorLog::reportShowsBoxThenWritesLine_data() {
     QTest::addColumn<QString>("labelField");
     QTest::addColumn<QString>("numberField");
     const QString label40 = QStringLiteral("frmItemsList.abcdefghijklmnopqrstuvwxyz0");
-    QTest::newRow("notice") << 0 << "URL imported." << "gsWriteGrid" << "URL imported."
-                            << "gsWriteGrid                             " << "0     ";
-    QTest::newRow("file not found") << 53 << "File not found" << "gsInitItemGrid" << "Error 53: File not found"
-                                    << "gsInitItemGrid                          " << "53    ";
-    QTest::newRow("negative") << -7 << "Odd" << "x" << "Odd" << QString("x").leftJustified(40) << "-7    ";
+    QTest::newRow("notice") << 0 << "URL imported."
+                            << "gsWriteGrid"
+                            << "URL imported."
+                            << "gsWriteGrid                             "
+                            << "0     ";
+    QTest::newRow("file not found") << 53 << "File not found"
+                                    << "gsInitItemGrid"
+                                    << "Error 53: File not found"
+                                    << "gsInitItemGrid                          "
+                                    << "53    ";
+    QTest::newRow("negative") << -7 << "Odd"
+                              << "x"
+                              << "Odd" << QString("x").leftJustified(40) << "-7    ";
     QTest::newRow("label of 40") << 1 << "m" << label40 << "Error 1: m" << label40 << "1     ";
-    QTest::newRow("label of 41") << 1 << "m" << label40 + "Z" << "Error 1: m" << label40 << "1     ";
-    QTest::newRow("line breaks") << 0 << "two\r\nlines" << "y" << "two\r\nlines" << QString("y").leftJustified(40)
-                                 << "0     ";
+    QTest::newRow("label of 41") << 1 << "m" << label40 + "Z"
+                                 << "Error 1: m" << label40 << "1     ";
+    QTest::newRow("line breaks") << 0 << "two\r\nlines"
+                                 << "y"
+                                 << "two\r\nlines" << QString("y").leftJustified(40) << "0     ";
 }
 
 void tst_ErrorLog::reportShowsBoxThenWritesLine() {
