@@ -572,6 +572,8 @@ bool frmItemsList::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete)
             return true; // Delete never changes the search text.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return QWidget::eventFilter(watched, event); // Tab moves the focus on; it types nothing.
         int keyAscii = 0;
         if (key->key() == Qt::Key_Backspace)
             keyAscii = 8;

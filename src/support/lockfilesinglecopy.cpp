@@ -11,5 +11,8 @@ LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory)
 bool LockFileSingleCopy::anotherCopyRunning() {
     if (m_lock.isLocked())
         return false;
-    return !m_lock.tryLock(0);
+    if (m_lock.tryLock(0))
+        return false;
+    // Only a lock held by a living copy says so; a folder where no lock can be made must not keep the user out.
+    return m_lock.error() == QLockFile::LockFailedError;
 }
