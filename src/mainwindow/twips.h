@@ -23,6 +23,9 @@ inline QSize size(int width, int height) {
 // The windows were laid out for a small 8-point sans-serif face; a larger default font would clip their captions.
 inline void useDesignFont(QWidget* window) {
     QFont font = window->font();
+    // Arial-metric faces come closest to the design's; the platform's own face stays the last resort.
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica"), font.family()});
     font.setPixelSize(11);
     window->setFont(font);
 }
