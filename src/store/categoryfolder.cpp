@@ -9,25 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 namespace {
 const QString kCategoryExtension = QStringLiteral(".vtl");
 const QString kBackupExtension = QStringLiteral(".bmk");
 
-[[noreturn]] void raiseErrno() {
-    throw RuntimeError::fromErrno(errno);
-}
-
-// Renames without replacing a file that exists: this file system's rename would overwrite it silently.
-void renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        throw RuntimeError(rterr::FileAlreadyExists);
-    errno = 0;
-    if (std::rename(source.constData(), target.constData()) != 0)
-        raiseErrno();
+// Raises the run-time error of a file operation that failed; errno tells which where the platform sets it.
+void check(bool done) {
+    if (!done)
+        throw errno != 0 ? RuntimeError::fromErrno(errno) : RuntimeError(rterr::PathFileAccessError);
 }
 } // namespace
 
@@ -68,23 +58,11 @@ void CategoryFolder::appendLines(const QString& name, const QStringList& lines) 
 void CategoryFolder::rewrite(const QString& name, const QStringList& lines) const {
     const QString file = filePath(name);
     const QString backup = backupPath(name);
+    // The backup is a copy, so the category file stays in place until the new content replaces it whole.
+    QFile::remove(backup);
     if (QFileInfo::exists(file)) {
-        // The backup is made beside the category file and takes the backup's name in one step.
-        const QString fresh = backup + QStringLiteral(".new");
-        QFile::remove(fresh);
         errno = 0;
-        if (!QFile::copy(file, fresh)) {
-            QFile::remove(fresh);
-            throw RuntimeError(rterr::PathFileAccessError);
-        }
-        errno = 0;
-        if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(backup).constData()) != 0) {
-            const int error = errno;
-            QFile::remove(fresh);
-            throw RuntimeError::fromErrno(error);
-        }
-    } else {
-        QFile::remove(backup);
+        check(QFile::copy(file, backup));
     }
     textfile::replaceAtomically(file, lines);
 }
@@ -92,8 +70,7 @@ void CategoryFolder::rewrite(const QString& name, const QStringList& lines) cons
 void CategoryFolder::create(const QString& name) const {
     QFile file(filePath(name));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        raiseErrno();
+    check(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
 }
 
 void CategoryFolder::rename(const QString& from, const QString& to) const {
@@ -101,13 +78,18 @@ void CategoryFolder::rename(const QString& from, const QString& to) const {
         throw RuntimeError(rterr::FileNotFound);
     if (from == to)
         return;
-    renameNoReplace(filePath(from), filePath(to));
+    // This file system's own rename would replace another category's file silently.
+    if (QFileInfo::exists(filePath(to)) || QFileInfo(filePath(to)).isSymLink())
+        throw RuntimeError(rterr::FileAlreadyExists);
+    errno = 0;
+    check(QFile::rename(filePath(from), filePath(to)));
 }
 
 void CategoryFolder::remove(const QString& name) const {
+    if (!QFileInfo(filePath(name)).isFile())
+        throw RuntimeError(rterr::FileNotFound);
     errno = 0;
-    if (std::remove(QFile::encodeName(filePath(name)).constData()) != 0)
-        raiseErrno();
+    check(QFile::remove(filePath(name)));
 }
 
 void CategoryFolder::empty(const QString& name) const {
