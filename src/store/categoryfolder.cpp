@@ -17,7 +17,7 @@ const QString kBackupExtension = QStringLiteral(".bmk");
 // Raises the run-time error of a file operation that failed; errno tells which where the platform sets it.
 void check(bool done) {
     if (!done)
-        throw errno != 0 ? RuntimeError::fromErrno(errno) : RuntimeError(rterr::PathFileAccessError);
+        throw RuntimeError::fromFailedFileOperation();
 }
 } // namespace
 

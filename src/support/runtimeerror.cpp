@@ -89,3 +89,7 @@ RuntimeError RuntimeError::fromErrno(int errnoValue) {
         return RuntimeError(rterr::PathFileAccessError);
     }
 }
+
+RuntimeError RuntimeError::fromFailedFileOperation(int fallback) {
+    return errno != 0 ? fromErrno(errno) : RuntimeError(fallback);
+}

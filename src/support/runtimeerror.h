@@ -30,6 +30,9 @@ public:
 
     // The run-time error that matches a failed file-system call (errno) on the given path.
     static RuntimeError fromErrno(int errnoValue);
+    // The run-time error of the file operation that just failed: from errno where the platform set it (callers
+    // clear errno before the operation), otherwise fallback.
+    static RuntimeError fromFailedFileOperation(int fallback = rterr::PathFileAccessError);
 
     int number() const { return m_number; }
     QString description() const { return m_description; }

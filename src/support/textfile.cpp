@@ -42,11 +42,8 @@ QByteArray encodeLines(const QStringList& lines) {
 
 // Raises the run-time error of the failed call that just happened on file.
 [[noreturn]] void raise(const QFileDevice& file) {
-    if (errno != 0)
-        throw RuntimeError::fromErrno(errno);
-    if (file.error() == QFileDevice::ResourceError)
-        throw RuntimeError(rterr::DiskFull);
-    throw RuntimeError(rterr::PathFileAccessError);
+    throw RuntimeError::fromFailedFileOperation(
+        file.error() == QFileDevice::ResourceError ? rterr::DiskFull : rterr::PathFileAccessError);
 }
 
 void writeAll(QFileDevice& file, const QByteArray& bytes) {

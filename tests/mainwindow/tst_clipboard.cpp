@@ -67,6 +67,14 @@ bool replaceByDirectory(MainWindowFixture& f, const QString& fileName) {
     return QDir(f.env.programDir.path()).mkdir(fileName);
 }
 
+// Cuts Alpha and pastes it into Beta, both questions answered Yes.
+void moveAlphaIntoBeta(MainWindowFixture& f) {
+    f.env.ui.answer(Ui::Answer::Yes);
+    categoryCommand(f, QStringLiteral("Alpha"), "mnuCCut");
+    f.env.ui.answer(Ui::Answer::Yes);
+    categoryCommand(f, QStringLiteral("Beta"), "mnuCPaste");
+}
+
 QString copyQuestion(const QString& name) {
     return "You are about to copy all of the items from the " + name +
            " category to the Vantorel clipboard.  Do you wish to continue?";
@@ -265,10 +273,7 @@ void tst_Clipboard::refusedPasteEmptiesTheClipboard() {
 void tst_Clipboard::moveIntoTheOpenCategory() {
     MainWindowFixture f;
     QVERIFY(startWithOpen(f, QStringLiteral("Beta")));
-    f.env.ui.answer(Ui::Answer::Yes);
-    categoryCommand(f, QStringLiteral("Alpha"), "mnuCCut");
-    f.env.ui.answer(Ui::Answer::Yes);
-    categoryCommand(f, QStringLiteral("Beta"), "mnuCPaste");
+    moveAlphaIntoBeta(f);
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Beta"));
     QCOMPARE(f.titles(), QStringList({"Apple", "Banana", "Cherry"}));
     QCOMPARE(f.env.categoryLines(QStringLiteral("Beta")), QStringList({line("Banana"), line("Apple"), line("Cherry")}));
@@ -283,10 +288,7 @@ void tst_Clipboard::moveIntoTheOpenCategory() {
 void tst_Clipboard::moveTheOpenCategoryAway() {
     MainWindowFixture f;
     QVERIFY(startWithOpen(f, QStringLiteral("Alpha")));
-    f.env.ui.answer(Ui::Answer::Yes);
-    categoryCommand(f, QStringLiteral("Alpha"), "mnuCCut");
-    f.env.ui.answer(Ui::Answer::Yes);
-    categoryCommand(f, QStringLiteral("Beta"), "mnuCPaste");
+    moveAlphaIntoBeta(f);
     QCOMPARE(f.grid()->rowCount(), 0);
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
     QCOMPARE(f.outline()->listIndex(), f.entryOf(QStringLiteral("Alpha")));
