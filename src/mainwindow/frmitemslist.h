@@ -50,7 +50,6 @@ public:
     // The category whose items the grid holds; empty when none is open.
     QString openCategory() const { return m_openCategory; }
     ItemGrid* grid() const { return grdItems; }
-    const CategoryFolder& folder() const { return m_folder; }
     AppContext& context() const { return m_context; }
     bool mbAutoImport = false;
 

@@ -21,12 +21,6 @@ QString SorterList::sortKey(const QString& text) {
     return key;
 }
 
-void SorterList::addItem(const QString& text, int data) {
-    Entry entry{sortKey(text), text, data};
-    auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry, keyLess<Entry>);
-    m_entries.insert(place, std::move(entry));
-}
-
 void SorterList::addItems(const QStringList& texts) {
     const qsizetype before = m_entries.size();
     m_entries.reserve(before + texts.size());

@@ -13,9 +13,7 @@ public:
     QString item(int index) const { return m_entries.at(index).text; }
     int itemData(int index) const { return m_entries.at(index).data; }
 
-    // Inserts one string at its sorted place, after the entries that compare equal.
-    void addItem(const QString& text, int data = 0);
-    // Adds many strings at once, sorting once: O(n log n) where one insertion a string would be O(n^2).
+    // Adds strings, sorting once: O(n log n) where one insertion a string would be O(n^2).
     // The i-th string carries the number i.
     void addItems(const QStringList& texts);
 
