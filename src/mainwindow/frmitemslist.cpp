@@ -1,6 +1,7 @@
 #include "frmitemslist.h"
 
 #include "appicon.h"
+#include "browser/browseritemcleaning.h"
 #include "categoryoutline.h"
 #include "frmcategory.h"
 #include "frmproperties.h"
@@ -497,6 +498,27 @@ bool frmItemsList::gsWriteGrid() {
 int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
     DuplicateCheck check(m_folder, m_context.ui, m_context.clock, m_context.log);
     return check.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
+}
+
+int frmItemsList::mfImportNNURL(QString& Title, QString& URL) {
+    return importFromBrowser(Title, URL, &browseritemcleaning::navigatorTitle,
+                             QStringLiteral("frmItemsList.mfImportNNURL"));
+}
+
+int frmItemsList::mfImportMSURL(QString& Title, QString& URL) {
+    return importFromBrowser(Title, URL, &browseritemcleaning::explorerTitle,
+                             QStringLiteral("frmItemsList.mfImportMSURL"));
+}
+
+int frmItemsList::importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&),
+                                    const QString& location) {
+    int answer = 0;
+    trap(location, [&] {
+        title = cleanTitle(title);
+        url = browseritemcleaning::url(url);
+        answer = mfCheckForDupes(title, url);
+    });
+    return answer;
 }
 
 void frmItemsList::msLoadIntoDefault() {

@@ -40,6 +40,10 @@ public:
     // False when the rewrite failed (and was reported); the file then keeps its previous content.
     bool gsWriteGrid();
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
+    // A title and URL taken from a browser, cleaned in place by that browser's rules and offered to the duplicate
+    // check; nonzero when the item was added. Both texts empty afterwards: the user cancelled.
+    int mfImportNNURL(QString& Title, QString& URL);
+    int mfImportMSURL(QString& Title, QString& URL);
     void msLoadIntoDefault();
 
     // The first selected of the four sort options, tested in their order; null when none is selected.
@@ -72,6 +76,7 @@ private:
     bool confirm(const QString& question);
     // Runs a command's body; a run-time error it raises is reported under location.
     void trap(const QString& location, const std::function<void()>& body);
+    int importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&), const QString& location);
     // A setting read whose type mismatch is passed over: fallback is used instead.
     template <typename T> T passOverMismatch(const std::function<T()>& read, T fallback);
     QString openOrDefaultCategory() const;

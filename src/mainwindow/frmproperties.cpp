@@ -47,9 +47,6 @@ bool typesAnyOf(const QEvent* event, QStringView refused) {
     return false;
 }
 
-bool isLineBreak(QChar c) {
-    return c == u'\r' || c == u'\n';
-}
 } // namespace
 
 frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
@@ -101,31 +98,8 @@ QString frmProperties::cleanDescription(const QString& text) {
     for (QChar& c : cleaned) {
         if (c == u'!')
             c = u'.';
-        else if (c == u',' || isLineBreak(c))
+        else if (c == u',' || itemline::isLineBreak(c))
             c = u' ';
-    }
-    return cleaned;
-}
-
-QString frmProperties::cleanTitle(const QString& text) {
-    QString cleaned = text;
-    for (QChar& c : cleaned) {
-        if (c == u'!')
-            c = u'.';
-        else if (isLineBreak(c))
-            c = u' ';
-    }
-    return cleaned;
-}
-
-QString frmProperties::cleanURL(const QString& text) {
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'!')
-            cleaned += QStringLiteral("%21");
-        else
-            cleaned += isLineBreak(c) ? QChar(u' ') : c;
     }
     return cleaned;
 }
@@ -195,8 +169,8 @@ void frmProperties::cmdOK_click() {
 void frmProperties::saveNewItem() {
     AppContext& context = m_itemsList.context();
     BusyPointer busy(context.ui);
-    QString title = cleanTitle(txtTitle->text());
-    QString url = cleanURL(txtURL->text());
+    QString title = itemline::storableTitle(txtTitle->text());
+    QString url = itemline::storableURL(txtURL->text());
     const QString description = cleanDescription(descriptionText());
     if (m_itemsList.mfCheckForDupes(title, url, QVariantList{description}) != -1)
         return;
@@ -216,8 +190,8 @@ void frmProperties::saveCurrentRow() {
         QDialog::accept();
         return;
     }
-    grid->setCell(ColTitle, row, cleanTitle(txtTitle->text()));
-    grid->setCell(ColURL, row, cleanURL(txtURL->text()));
+    grid->setCell(ColTitle, row, itemline::storableTitle(txtTitle->text()));
+    grid->setCell(ColURL, row, itemline::storableURL(txtURL->text()));
     AppContext& context = m_itemsList.context();
     BusyPointer busy(context.ui);
     grid->setCell(ColDescription, row, cleanDescription(descriptionText()));

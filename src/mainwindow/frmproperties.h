@@ -17,10 +17,6 @@ public:
 
     // The description as it is stored: "!" becomes ".", "," a blank, CR and LF each a blank.
     static QString cleanDescription(const QString& text);
-    // Title and URL as they are stored: a "!" would end their field of the item line and a line break the line,
-    // so a pasted "!" becomes "." in a title and "%21" (its URL escape) in a URL, and CR and LF each a blank.
-    static QString cleanTitle(const QString& text);
-    static QString cleanURL(const QString& text);
 
     // Escape and the window's close button act as a click of cmdCancel, so unsaved changes are asked about.
     void reject() override;

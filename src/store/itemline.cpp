@@ -57,6 +57,33 @@ QString newLine(const QString& title, const QString& url, const QString& entered
     return format({title, url, entered, modified, description});
 }
 
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+QString storableTitle(const QString& text) {
+    QString cleaned = text;
+    for (QChar& c : cleaned) {
+        if (c == u'!')
+            c = u'.';
+        else if (isLineBreak(c))
+            c = u' ';
+    }
+    return cleaned;
+}
+
+QString storableURL(const QString& text) {
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'!')
+            cleaned += QStringLiteral("%21");
+        else
+            cleaned += isLineBreak(c) ? QChar(u' ') : c;
+    }
+    return cleaned;
+}
+
 QString dateStamp(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

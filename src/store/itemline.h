@@ -27,6 +27,12 @@ QString newLine(const QString& title, const QString& url, const QString& entered
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,
                 const QString& description);
 
+// Title and URL as they are stored, whatever way they came in: a "!" would end their field of the item line and a
+// line break the line, so a "!" becomes "." in a title and "%21" (its URL escape) in a URL, and CR and LF a blank.
+QString storableTitle(const QString& text);
+QString storableURL(const QString& text);
+bool isLineBreak(QChar c);
+
 // "yyyy-mm-dd hh:mm:ss", 24-hour clock.
 QString dateStamp(const QDateTime& when);
 } // namespace itemline
