@@ -83,7 +83,7 @@ ItemGrid::ItemGrid(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
-    m_view->verticalHeader()->setFixedWidth(14);
+    // No fixed width: the row numbers' column sizes itself to the largest number shown.
     for (int column = 0; column < ColumnCount; ++column)
         m_view->setColumnWidth(column, kColumnWidths[column]);
 
