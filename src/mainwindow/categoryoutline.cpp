@@ -1,5 +1,6 @@
 #include "categoryoutline.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -116,4 +117,19 @@ bool CategoryOutline::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QTreeWidget::eventFilter(watched, event);
+}
+
+void CategoryOutline::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* current = currentItem();
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        if (current)
+            scrollToItem(current);
+        emit menuKeyPressed(current ? visualItemRect(current).center() : QPoint(0, viewport()->height()));
+        return;
+    }
+    if (current && event->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

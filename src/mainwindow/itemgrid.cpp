@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
@@ -97,6 +98,7 @@ ItemGrid::ItemGrid(QWidget* parent)
          {static_cast<QWidget*>(m_caption), m_view->viewport(), static_cast<QWidget*>(m_view->horizontalHeader()),
           static_cast<QWidget*>(m_view->verticalHeader())})
         surface->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
 }
 
@@ -193,7 +195,34 @@ int ItemGrid::rowAt(const QPoint& point) const {
     return index.isValid() ? index.row() : -1;
 }
 
+QPoint ItemGrid::currentRowPoint() {
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return m_caption->geometry().center();
+    m_view->scrollTo(current);
+    return m_view->viewport()->mapTo(this, m_view->visualRect(current).center());
+}
+
+bool ItemGrid::keyPressed(const QKeyEvent* key) {
+    const bool onRow = currentRow() >= 0;
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        emit menuKeyPressed(currentRowPoint());
+        return true;
+    }
+    if (onRow && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        emit doubleClicked();
+        return true;
+    }
+    if (onRow && key->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        return true;
+    }
+    return false;
+}
+
 bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress)
+        return keyPressed(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* surface = static_cast<QWidget*>(watched);
