@@ -125,10 +125,17 @@ void frmItemsList::buildControls() {
     connect(olFolders, &CategoryOutline::entryClicked, this, &frmItemsList::olFolders_Click);
     connect(olFolders, &CategoryOutline::entryDoubleClicked, this, &frmItemsList::olFolders_DblClick);
     connect(olFolders, &CategoryOutline::mouseDown, this, &frmItemsList::olFolders_MouseDown);
+    // From the keyboard: the Menu key acts as a right click over the current entry, Delete as the menu's Delete.
+    connect(olFolders, &CategoryOutline::menuKeyPressed, this,
+            [this](const QPoint& point) { olFolders_MouseDown(Qt::RightButton, point); });
+    connect(olFolders, &CategoryOutline::deleteKeyPressed, this, &frmItemsList::mnuCDelete_Click);
 
     grdItems = twips::place(new ItemGrid(this), QStringLiteral("grdItems"), twips::rect(2280, 1080, 6915, 3855));
     connect(grdItems, &ItemGrid::mouseDown, this, &frmItemsList::grdItems_MouseDown);
     connect(grdItems, &ItemGrid::doubleClicked, this, &frmItemsList::grdItems_DblClick);
+    connect(grdItems, &ItemGrid::menuKeyPressed, this,
+            [this](const QPoint& point) { grdItems_MouseDown(Qt::RightButton, point); });
+    connect(grdItems, &ItemGrid::deleteKeyPressed, this, &frmItemsList::mnuPDelete_Click);
 
     Label4 = twips::place(new LinkLabel(QStringLiteral("Product Support"), this), QStringLiteral("Label4"),
                           twips::rect(2880, 5160, 1215, 255));
