@@ -1,5 +1,7 @@
 #include "categoryoutline.h"
 
+#include "menukey.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -121,7 +123,7 @@ bool CategoryOutline::eventFilter(QObject* watched, QEvent* event) {
 
 void CategoryOutline::keyPressEvent(QKeyEvent* event) {
     QTreeWidgetItem* current = currentItem();
-    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    if (menukey::pressed(event)) {
         if (current)
             scrollToItem(current);
         emit menuKeyPressed(current ? visualItemRect(current).center() : QPoint(0, viewport()->height()));

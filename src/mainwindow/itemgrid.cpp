@@ -1,5 +1,7 @@
 #include "itemgrid.h"
 
+#include "menukey.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -205,7 +207,7 @@ QPoint ItemGrid::currentRowPoint() {
 
 bool ItemGrid::keyPressed(const QKeyEvent* key) {
     const bool onRow = currentRow() >= 0;
-    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+    if (menukey::pressed(key)) {
         emit menuKeyPressed(currentRowPoint());
         return true;
     }
