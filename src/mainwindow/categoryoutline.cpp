@@ -29,6 +29,8 @@ CategoryOutline::CategoryOutline(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // The pane is narrow; at the style's usual indentation "_see Item List..." would be cut short.
+    setIndentation(12);
     viewport()->installEventFilter(this);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { emit expandEntry(indexOf(item)); });
     connect(this, &QTreeWidget::itemCollapsed, this,
