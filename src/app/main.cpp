@@ -1,21 +1,38 @@
-// Vantorel: where the data lives, the single-copy test, and the main window.
+// Vantorel: the command line, where the data lives, the single-copy test, and the main window.
 
 #include "mainwindow/appcontext.h"
 #include "mainwindow/frmitemslist.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"
+#include "support/commandline.h"
 #include "support/errorlog.h"
 #include "support/lockfilesinglecopy.h"
+#include "support/product.h"
 #include "support/qtui.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // --help and --version need no display, so they are answered before the application exists.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (const std::optional<int> status = commandline::handle(arguments, out, err))
+        return *status;
+
+    QApplication::setApplicationName(product::name);
+    QApplication::setOrganizationName(product::name);
+    QApplication::setApplicationVersion(product::version);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantorel"));
-    QApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    // The desktop matches the window to its desktop entry (and so to its icon) by this name.
+    QGuiApplication::setDesktopFileName(product::appId);
 
     // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
     const QString programDirectory =

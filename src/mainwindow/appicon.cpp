@@ -1,8 +1,8 @@
 #include "appicon.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace {
 QPixmap canvas(int size) {
@@ -10,31 +10,57 @@ QPixmap canvas(int size) {
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
+
+// The drawing, on a grid of 16 units: a page with an outline, and a ribbon hanging from its top edge.
+constexpr qreal kGrid = 16;
+const QColor kOutline(40, 40, 90);
+const QColor kPage(250, 250, 240);
+const QColor kRibbon(200, 30, 40);
+const QRectF kPageRect(2, 1, 11, 14);
+const QList<QPointF> kRibbonPoints = {{7, 1}, {11, 1}, {11, 9}, {9, 7}, {7, 9}};
 } // namespace
 
 namespace appicon {
 
+QImage image(int size) {
+    QImage result(size, size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / kGrid, size / kGrid);
+    painter.setPen(QPen(kOutline, 1));
+    painter.setBrush(kPage);
+    painter.drawRect(kPageRect);
+    painter.setBrush(kRibbon);
+    painter.drawPolygon(QPolygonF(kRibbonPoints));
+    return result;
+}
+
+QByteArray svg() {
+    QString points;
+    for (const QPointF& point : kRibbonPoints)
+        points += QStringLiteral("%1,%2 ").arg(point.x()).arg(point.y());
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                          "viewBox=\"0 0 %1 %1\">\n"
+                          "  <g stroke=\"%2\" stroke-width=\"1\">\n"
+                          "    <rect x=\"%3\" y=\"%4\" width=\"%5\" height=\"%6\" fill=\"%7\"/>\n"
+                          "    <polygon points=\"%8\" fill=\"%9\"/>\n"
+                          "  </g>\n"
+                          "</svg>\n")
+        .arg(kGrid)
+        .arg(kOutline.name())
+        .arg(kPageRect.x())
+        .arg(kPageRect.y())
+        .arg(kPageRect.width())
+        .arg(kPageRect.height())
+        .arg(kPage.name(), points.trimmed(), kRibbon.name())
+        .toUtf8();
+}
+
 QIcon icon() {
     QIcon result;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap = canvas(size);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal unit = size / 16.0;
-        painter.setPen(QPen(QColor(40, 40, 90), unit));
-        painter.setBrush(QColor(250, 250, 240));
-        painter.drawRect(QRectF(2 * unit, 1 * unit, 11 * unit, 14 * unit));
-        QPainterPath ribbon;
-        ribbon.moveTo(7 * unit, 1 * unit);
-        ribbon.lineTo(11 * unit, 1 * unit);
-        ribbon.lineTo(11 * unit, 9 * unit);
-        ribbon.lineTo(9 * unit, 7 * unit);
-        ribbon.lineTo(7 * unit, 9 * unit);
-        ribbon.closeSubpath();
-        painter.setBrush(QColor(200, 30, 40));
-        painter.drawPath(ribbon);
-        result.addPixmap(pixmap);
-    }
+    for (int size : {16, 32, 48, 256})
+        result.addPixmap(QPixmap::fromImage(image(size)));
     return result;
 }
 

@@ -1,5 +1,8 @@
 #include "categoryoutline.h"
 
+#include "menukey.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -26,6 +29,8 @@ CategoryOutline::CategoryOutline(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // The pane is narrow; at the style's usual indentation "_see Item List..." would be cut short.
+    setIndentation(12);
     viewport()->installEventFilter(this);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { emit expandEntry(indexOf(item)); });
     connect(this, &QTreeWidget::itemCollapsed, this,
@@ -116,4 +121,19 @@ bool CategoryOutline::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QTreeWidget::eventFilter(watched, event);
+}
+
+void CategoryOutline::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* current = currentItem();
+    if (menukey::pressed(event)) {
+        if (current)
+            scrollToItem(current);
+        emit menuKeyPressed(current ? visualItemRect(current).center() : QPoint(0, viewport()->height()));
+        return;
+    }
+    if (current && event->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

@@ -41,9 +41,15 @@ signals:
     void entryDoubleClicked();
     // A mouse button went down on the pane; point in viewport coordinates.
     void mouseDown(Qt::MouseButton button, const QPoint& point);
+    // The Menu key or Shift+F10: point (viewport coordinates) is on the current entry, or below the last row
+    // when no entry is current.
+    void menuKeyPressed(const QPoint& point);
+    // The Delete key while an entry is current.
+    void deleteKeyPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int indexOf(QTreeWidgetItem* item) const { return static_cast<int>(m_entries.indexOf(item)); }

@@ -118,17 +118,25 @@ void frmItemsList::buildControls() {
     connect(cmdTop, &QPushButton::clicked, this, &frmItemsList::cmdTop_Click);
     connect(cmdBottom, &QPushButton::clicked, this, &frmItemsList::cmdBottom_Click);
 
+    // One pixel narrower than designed: the design's 15 twips over the grid would lay the two frames on each other.
     olFolders =
-        twips::place(new CategoryOutline(this), QStringLiteral("olFolders"), twips::rect(120, 1080, 2175, 3855));
+        twips::place(new CategoryOutline(this), QStringLiteral("olFolders"), twips::rect(120, 1080, 2160, 3855));
     connect(olFolders, &CategoryOutline::expandEntry, this, &frmItemsList::olFolders_Expand);
     connect(olFolders, &CategoryOutline::collapseEntry, this, &frmItemsList::olFolders_Collapse);
     connect(olFolders, &CategoryOutline::entryClicked, this, &frmItemsList::olFolders_Click);
     connect(olFolders, &CategoryOutline::entryDoubleClicked, this, &frmItemsList::olFolders_DblClick);
     connect(olFolders, &CategoryOutline::mouseDown, this, &frmItemsList::olFolders_MouseDown);
+    // From the keyboard: the Menu key acts as a right click over the current entry, Delete as the menu's Delete.
+    connect(olFolders, &CategoryOutline::menuKeyPressed, this,
+            [this](const QPoint& point) { olFolders_MouseDown(Qt::RightButton, point); });
+    connect(olFolders, &CategoryOutline::deleteKeyPressed, this, &frmItemsList::mnuCDelete_Click);
 
     grdItems = twips::place(new ItemGrid(this), QStringLiteral("grdItems"), twips::rect(2280, 1080, 6915, 3855));
     connect(grdItems, &ItemGrid::mouseDown, this, &frmItemsList::grdItems_MouseDown);
     connect(grdItems, &ItemGrid::doubleClicked, this, &frmItemsList::grdItems_DblClick);
+    connect(grdItems, &ItemGrid::menuKeyPressed, this,
+            [this](const QPoint& point) { grdItems_MouseDown(Qt::RightButton, point); });
+    connect(grdItems, &ItemGrid::deleteKeyPressed, this, &frmItemsList::mnuPDelete_Click);
 
     Label4 = twips::place(new LinkLabel(QStringLiteral("Product Support"), this), QStringLiteral("Label4"),
                           twips::rect(2880, 5160, 1215, 255));
@@ -139,10 +147,14 @@ void frmItemsList::buildControls() {
     connect(Label4, &LinkLabel::clicked, this, &frmItemsList::Label4_Click);
     connect(Label5, &LinkLabel::clicked, this, &frmItemsList::Label5_Click);
     connect(Label2, &LinkLabel::clicked, this, &frmItemsList::Label2_Click);
-    // A small decorative shape stands to the left of each link label.
+    // A small decorative shape stands to the left of each link label; a caption wider than designed pushes the
+    // links before it to the left rather than into the next one's shape.
+    twips::keepRowApart({Label4, Label5, Label2}, twips::toPixels(360 + 120));
+    int shapeIndex = 0;
     for (LinkLabel* link : {Label4, Label5, Label2}) {
         auto* shape = new QFrame(this);
         shape->setObjectName(QStringLiteral("Shape1"));
+        shape->setProperty("index", shapeIndex++);
         shape->setFrameShape(QFrame::Box);
         shape->setStyleSheet(QStringLiteral("background-color: #c03030; border: 1px solid #602020;"));
         const QRect place = link->geometry();

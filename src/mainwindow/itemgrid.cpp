@@ -1,7 +1,10 @@
 #include "itemgrid.h"
 
+#include "menukey.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
@@ -83,7 +86,7 @@ ItemGrid::ItemGrid(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
-    m_view->verticalHeader()->setFixedWidth(14);
+    // No fixed width: the row numbers' column sizes itself to the largest number shown.
     for (int column = 0; column < ColumnCount; ++column)
         m_view->setColumnWidth(column, kColumnWidths[column]);
 
@@ -97,6 +100,7 @@ ItemGrid::ItemGrid(QWidget* parent)
          {static_cast<QWidget*>(m_caption), m_view->viewport(), static_cast<QWidget*>(m_view->horizontalHeader()),
           static_cast<QWidget*>(m_view->verticalHeader())})
         surface->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
 }
 
@@ -193,7 +197,34 @@ int ItemGrid::rowAt(const QPoint& point) const {
     return index.isValid() ? index.row() : -1;
 }
 
+QPoint ItemGrid::currentRowPoint() {
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return m_caption->geometry().center();
+    m_view->scrollTo(current);
+    return m_view->viewport()->mapTo(this, m_view->visualRect(current).center());
+}
+
+bool ItemGrid::keyPressed(const QKeyEvent* key) {
+    const bool onRow = currentRow() >= 0;
+    if (menukey::pressed(key)) {
+        emit menuKeyPressed(currentRowPoint());
+        return true;
+    }
+    if (onRow && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        emit doubleClicked();
+        return true;
+    }
+    if (onRow && key->key() == Qt::Key_Delete) {
+        emit deleteKeyPressed();
+        return true;
+    }
+    return false;
+}
+
 bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress)
+        return keyPressed(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* surface = static_cast<QWidget*>(watched);

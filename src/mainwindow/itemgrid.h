@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class ItemGridModel;
@@ -52,12 +53,20 @@ public:
 signals:
     // A mouse button went down anywhere on the grid; point in this widget's coordinates.
     void mouseDown(Qt::MouseButton button, const QPoint& point);
+    // A double-click on a row, or Enter while a row is current.
     void doubleClicked();
+    // The Menu key or Shift+F10: point is the centre of the current row, or a point on no row when none is current.
+    void menuKeyPressed(const QPoint& point);
+    // The Delete key while a row is current.
+    void deleteKeyPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool keyPressed(const QKeyEvent* key);
+    QPoint currentRowPoint();
+
     QLabel* m_caption;
     QTableView* m_view;
     ItemGridModel* m_model;

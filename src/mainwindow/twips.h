@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QList>
 #include <QRadioButton>
 #include <QRect>
 #include <QSize>
@@ -38,9 +39,19 @@ template <typename Widget> Widget* place(Widget* widget, const QString& name, co
     if (qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget)) {
         widget->resize(std::max(place.width(), widget->sizeHint().width()), place.height());
         const int overhang = widget->geometry().right() - (widget->parentWidget()->width() - 2);
-        if (overhang > 0)
+        if (overhang > 0 && widget->width() > place.width())
             widget->move(widget->x() - overhang, widget->y());
     }
     return widget;
+}
+
+// Controls of one row, left to right, each needing room before it (for a mark that stands there): where a control
+// has grown into the room of the next, it and those before it move left as far as needed, never further.
+inline void keepRowApart(const QList<QWidget*>& row, int roomBefore) {
+    for (auto i = row.size() - 1; i > 0; --i) {
+        const int overlap = row[i - 1]->geometry().right() - (row[i]->x() - roomBefore);
+        if (overlap > 0)
+            row[i - 1]->move(row[i - 1]->x() - overlap, row[i - 1]->y());
+    }
 }
 } // namespace twips

@@ -4,9 +4,13 @@
 #include <QString>
 
 namespace product {
+// The build reads the version and the application id from here, for the package and the desktop files.
 inline const QString name = QStringLiteral("Vantorel");
+inline const QString version = QStringLiteral("1.0a");
 // The title of every message box and of the main window.
-inline const QString title = QStringLiteral("Vantorel 1.0a");
+inline const QString title = name + QStringLiteral(" ") + version;
+// The reverse-DNS name of the desktop entry, its icon and its metadata.
+inline const QString appId = QStringLiteral("com.example.tarnwick.vantorel");
 inline const QString maker = QStringLiteral("Tarnwick Software");
 inline const QString ownershipNotice =
     QStringLiteral("Copyright (c) 1996-1997 Tarnwick Software.  All rights reserved.");

@@ -98,7 +98,8 @@ void tst_Startup::controlsStandWhereTheWindowPutsThem_data() {
     QTest::newRow("txtSearch") << "txtSearch" << QRect(3120, 720, 4095, 285) << "";
     QTest::newRow("cmdTop") << "cmdTop" << QRect(7560, 720, 735, 285) << "Top";
     QTest::newRow("cmdBottom") << "cmdBottom" << QRect(8400, 720, 735, 285) << "Bottom";
-    QTest::newRow("olFolders") << "olFolders" << QRect(120, 1080, 2175, 3855) << "";
+    // One pixel narrower than designed, so that its frame does not lie on the grid's.
+    QTest::newRow("olFolders") << "olFolders" << QRect(120, 1080, 2160, 3855) << "";
     QTest::newRow("grdItems") << "grdItems" << QRect(2280, 1080, 6915, 3855) << "";
     QTest::newRow("Label4") << "Label4" << QRect(2880, 5160, 1215, 255) << "Product Support";
     QTest::newRow("Label5") << "Label5" << QRect(5040, 5160, 1575, 255) << "System Requirements";

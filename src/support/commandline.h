@@ -1,0 +1,16 @@
+#pragma once
+// The program's command line. --help and --version answer before any window or lock exists; an option or
+// argument the program does not know ends it with a usage message. Qt's own options pass untouched.
+
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace commandline {
+// Exit statuses besides success.
+constexpr int UsageError = 2;
+
+// Empty when the program starts as usual; otherwise the status to end with at once, having written help or the
+// version to out, or a usage message to err. arguments[0] is the program's own name.
+std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err);
+} // namespace commandline

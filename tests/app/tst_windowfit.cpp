@@ -1,0 +1,79 @@
+// Every window of the program, opened as a user sees it with the fonts the program depends on: each caption fits
+// its control and no two controls overlap. A new window is one more row of the table.
+
+#include "fitcheck.h"
+#include "mainwindowfixture.h"
+
+#include "mainwindow/frmcategory.h"
+#include "mainwindow/frmproperties.h"
+#include "store/categoryfolder.h"
+#include "support/globals.h"
+
+#include <QFontInfo>
+#include <QTest>
+#include <functional>
+
+namespace {
+// The main window, started, and what the other windows need to open beside it.
+struct World {
+    World() {
+        // Enough items for row numbers of three digits.
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines.append(QStringLiteral("!Item %1!,!http://example.com/%1!,!d!,!m!,!!").arg(i));
+        main.env.writeCategory(kManyItems, lines);
+    }
+    static inline const QString kManyItems = QStringLiteral("Many items");
+    MainWindowFixture main;
+    CategoryFolder folder{main.env.programDir.path()};
+};
+
+// Opens a window of the program; it belongs to the main window (or is it).
+using Opener = std::function<QWidget*(World&)>;
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+class tst_WindowFit : public QObject {
+    Q_OBJECT
+private slots:
+    void fits_data();
+    void fits();
+};
+
+void tst_WindowFit::fits_data() {
+    QTest::addColumn<Opener>("open");
+    QTest::newRow("frmItemsList") << Opener([](World& w) -> QWidget* {
+        w.main.openCategory(World::kManyItems);
+        return w.main.window.get();
+    });
+    QTest::newRow("frmProperties") << Opener([](World& w) -> QWidget* {
+        gnPropMode = 1;
+        return new frmProperties(*w.main.window, w.main.window.get());
+    });
+    QTest::newRow("frmCategory") << Opener([](World& w) -> QWidget* {
+        return new frmCategory(w.folder, w.main.env.log, kRenameCategoryCaption, QStringLiteral("~default"),
+                               w.main.window.get());
+    });
+}
+
+void tst_WindowFit::fits() {
+    QFETCH(Opener, open);
+    World world;
+    QVERIFY(world.main.start());
+    QWidget* window = open(world);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Views lay out their rows and headers in posted events.
+    QCoreApplication::processEvents();
+
+    // The windows are laid out for an Arial-metric face; any other measures differently.
+    const QString face = QFontInfo(window->font()).family();
+    QVERIFY2(face == QLatin1String("Liberation Sans") || face == QLatin1String("Arial"),
+             qPrintable(QStringLiteral("the design face resolves to %1; install fonts-liberation2").arg(face)));
+    const QStringList problems = fitcheck::problems(*window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
+}
+
+QTEST_MAIN(tst_WindowFit)
+#include "tst_windowfit.moc"
