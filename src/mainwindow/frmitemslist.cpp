@@ -276,6 +276,9 @@ bool frmItemsList::trayExists() const {
 
 bool frmItemsList::runStartUp() {
     SettingsStore& settings = m_context.settings;
+    // This copy holds the single-copy claim: no other writer can be half way through a write now.
+    m_folder.recoverInterruptedWrites();
+    settings.recoverInterruptedWrites();
     // The platform version test of the tray comes with the tray itself; until then gnPlatform stays 0.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -883,12 +886,11 @@ void frmItemsList::mnuCPaste_Click() {
                                             QStringLiteral(" category into the ") + target +
                                             QStringLiteral(" category.  Do you wish to continue?");
         if (confirm(question)) {
-            // The source is read whole before the target is touched, and emptied only once every line has
-            // reached the target, so a failure on the way loses no item.
-            const QStringList lines = m_folder.readLines(source);
-            m_folder.appendLines(target, lines);
+            // A move is one step: a failure or a kill on the way leaves both categories as they were.
             if (move)
-                m_folder.empty(source);
+                m_folder.moveLines(source, target);
+            else
+                m_folder.appendLines(target, m_folder.readLines(source));
             const bool openTouched = m_openCategory == target || (move && m_openCategory == source);
             if (!m_openCategory.isEmpty() && openTouched) {
                 if (move)

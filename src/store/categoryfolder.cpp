@@ -1,6 +1,8 @@
 #include "categoryfolder.h"
 
+#include "support/fileplatform.h"
 #include "support/runtimeerror.h"
+#include "support/safefile.h"
 #include "support/textfile.h"
 
 #include <QDir>
@@ -55,16 +57,14 @@ void CategoryFolder::appendLines(const QString& name, const QStringList& lines) 
     textfile::appendLines(filePath(name), lines);
 }
 
+void CategoryFolder::moveLines(const QString& source, const QString& target) const {
+    textfile::moveLines(filePath(source), filePath(target));
+}
+
 void CategoryFolder::rewrite(const QString& name, const QStringList& lines) const {
-    const QString file = filePath(name);
-    const QString backup = backupPath(name);
-    // The backup is a copy, so the category file stays in place until the new content replaces it whole.
-    QFile::remove(backup);
-    if (QFileInfo::exists(file)) {
-        errno = 0;
-        check(QFile::copy(file, backup));
-    }
-    textfile::replaceAtomically(file, lines);
+    // The backup is a copy that replaces the previous backup in one step, and the category file stays in place
+    // until the new content replaces it whole: at every moment both files are whole.
+    textfile::replaceAtomically(filePath(name), lines, backupPath(name));
 }
 
 void CategoryFolder::create(const QString& name) const {
@@ -83,6 +83,8 @@ void CategoryFolder::rename(const QString& from, const QString& to) const {
         throw RuntimeError(rterr::FileAlreadyExists);
     errno = 0;
     check(QFile::rename(filePath(from), filePath(to)));
+    // So that a power cut keeps the new name.
+    fileplatform::syncFolderOf(filePath(to));
 }
 
 void CategoryFolder::remove(const QString& name) const {
@@ -94,6 +96,10 @@ void CategoryFolder::remove(const QString& name) const {
 
 void CategoryFolder::empty(const QString& name) const {
     textfile::replaceAtomically(filePath(name), {});
+}
+
+void CategoryFolder::recoverInterruptedWrites() const {
+    safefile::recoverFolder(m_directory);
 }
 
 void CategoryFolder::checkName(const QString& name) {

@@ -19,10 +19,14 @@ public:
 
     // Raises 53 when the category file is missing.
     QStringList readLines(const QString& name) const;
-    // Appends lines, creating the file when it is missing.
+    // Appends lines as one step, creating the file when it is missing: after a failure or a kill the file is as it
+    // was or holds every line. (While an append is under way a journal file lies beside the category file; the
+    // next start completes or undoes it, see recoverInterruptedWrites.)
     void appendLines(const QString& name, const QStringList& lines) const;
+    // Appends every line of the source to the target and empties the source, as one step.
+    void moveLines(const QString& source, const QString& target) const;
     // Keeps the previous content as the backup, then replaces the category file with the lines in one step.
-    // When the rewrite fails the category file keeps its previous content.
+    // When the rewrite fails the category file keeps its previous content; the backup always holds a whole file.
     void rewrite(const QString& name, const QStringList& lines) const;
 
     // A new empty category; raises 58 when one of that name exists already.
@@ -34,6 +38,10 @@ public:
     void remove(const QString& name) const;
     // Replaces the category file with an empty one.
     void empty(const QString& name) const;
+
+    // Completes or undoes writes that a kill interrupted, and removes their temporary files. Only while this copy
+    // holds the single-copy claim and before anything reads the folder; never raises.
+    void recoverInterruptedWrites() const;
 
     // Raises 52 (bad file name) for a name that would leave the folder or that no file name can hold:
     // empty, "." or "..", a path separator or a control character.

@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "support/runtimeerror.h"
+#include "support/safefile.h"
 #include "support/textfile.h"
 
 #include <QDir>
@@ -149,6 +150,10 @@ void SettingsStore::save(const QString& section, const QString& key, const QStri
     // A failure to create the folder shows as the write's own error just below, with its proper number.
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     textfile::replaceAtomically(m_path, lines);
+}
+
+void SettingsStore::recoverInterruptedWrites() const {
+    safefile::recoverFolder(QFileInfo(m_path).absolutePath());
 }
 
 QList<QPair<QString, QString>> SettingsStore::listSection(const QString& section) const {

@@ -21,6 +21,9 @@ public:
     // Every (key, value) pair of the section in file order; empty when the section is absent or empty.
     QList<QPair<QString, QString>> listSection(const QString& section) const;
 
+    // Removes temporary files that a save interrupted by a kill left beside the file; never raises.
+    void recoverInterruptedWrites() const;
+
     // Readers that convert: raise RuntimeError 13 (type mismatch) on text that is no flag or whole number.
     // A flag is "True"/"False" in any letter case, or a number (true when not 0).
     bool readFlag(const QString& section, const QString& key, bool defaultValue) const;

@@ -74,6 +74,7 @@ RuntimeError RuntimeError::fromErrno(int errnoValue) {
         return RuntimeError(rterr::PermissionDenied);
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return RuntimeError(rterr::DiskFull);
     case EEXIST:
         return RuntimeError(rterr::FileAlreadyExists);

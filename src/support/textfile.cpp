@@ -1,9 +1,9 @@
 #include "textfile.h"
 
 #include "runtimeerror.h"
+#include "safefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -44,12 +44,6 @@ QByteArray encodeLines(const QStringList& lines) {
 [[noreturn]] void raise(const QFileDevice& file) {
     throw RuntimeError::fromFailedFileOperation(
         file.error() == QFileDevice::ResourceError ? rterr::DiskFull : rterr::PathFileAccessError);
-}
-
-void writeAll(QFileDevice& file, const QByteArray& bytes) {
-    errno = 0;
-    if (file.write(bytes) != bytes.size())
-        raise(file);
 }
 } // namespace
 
@@ -107,39 +101,15 @@ QStringList readLines(const QString& path) {
 }
 
 void appendLines(const QString& path, const QStringList& lines) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        raise(file);
-    QByteArray bytes = encodeLines(lines);
-    // A file whose last line lacks its line end (edited by hand, or by another program) would merge that line
-    // with the first one appended.
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
-        bytes.prepend("\r\n", 2);
-    writeAll(file, bytes);
-    errno = 0;
-    if (!file.flush())
-        raise(file);
+    safefile::append(path, encodeLines(lines));
 }
 
-void replaceAtomically(const QString& path, const QStringList& lines) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        raise(file);
-    writeAll(file, encodeLines(lines));
-    // Works around QSaveFile::commit() reporting success after its own final flush failed (disk full, file
-    // size limit): flush first, and drop the temporary file when that fails.
-    errno = 0;
-    if (!file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        errno = error;
-        raise(file);
-    }
-    errno = 0;
-    if (!file.commit())
-        raise(file);
+void moveLines(const QString& from, const QString& to) {
+    safefile::append(to, encodeLines(readLines(from)), from);
+}
+
+void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup) {
+    safefile::replace(path, encodeLines(lines), backup);
 }
 
 } // namespace textfile

@@ -15,8 +15,11 @@ QByteArray encodeLine(const QString& line);
 
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);
-// Appends lines, creating the file when it is missing.
+// Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
 void appendLines(const QString& path, const QStringList& lines);
-// Replaces the file's content as one step: either all of the new lines are there or the old content stays.
-void replaceAtomically(const QString& path, const QStringList& lines);
+// Appends every line of from to to and empties from, as one step; both files are in the same folder.
+void moveLines(const QString& from, const QString& to);
+// Replaces the file's content as one step: either all of the new lines are there or the old content stays. With a
+// backup path, the previous content replaces the backup in one step first, once the new lines are safely written.
+void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup = QString());
 } // namespace textfile

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
 namespace {
 const QString kEntered = QStringLiteral("2020-01-02 03:04:05");
 const QString kModified = QStringLiteral("2020-02-03 04:05:06");
@@ -112,6 +114,7 @@ private slots:
     void storedTextsCannotBreakTheLine();
     void newItemBoxesEmptyOnlyWhenAdded_data();
     void newItemBoxesEmptyOnlyWhenAdded();
+    void newItemOnAFullDiskIsAddedOnceWhenRetried();
     void dateModifiedStamp_data();
     void dateModifiedStamp();
     void cancelAfterChangeAsks_data();
@@ -392,6 +395,33 @@ void tst_FrmProperties::newItemBoxesEmptyOnlyWhenAdded() {
                  << line("Delta", "http://d.example/", "", kNow, kNow);
     QCOMPARE(p.fileLines(), expected);
     QCOMPARE(p.f.env.ui.boxTexts(), added ? QStringList() : QStringList{kNotSaved});
+}
+
+void tst_FrmProperties::newItemOnAFullDiskIsAddedOnceWhenRetried() {
+    Props p;
+    const QString longTitle = QStringLiteral("A new item whose line is longer than sixty bytes");
+    // No file may grow by more than a few bytes: the item's line cannot go in, nor the log's (already past the limit).
+    p.f.env.writeFile(QStringLiteral("ERROR.LOG"), QByteArray(1000, 'x') + "\r\n");
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = static_cast<rlim_t>(p.before.size() + 16);
+    p.f.env.ui.answer(Ui::Answer::Ok);
+    p.f.env.ui.answer(Ui::Answer::Ok);
+    p.open(1, [&](QDialog& d) {
+        QTest::keyClicks(title(d), longTitle);
+        QTest::keyClicks(url(d), QStringLiteral("http://e.example/"));
+        setrlimit(RLIMIT_FSIZE, &limited);
+        click(d, "cmdOK");
+        setrlimit(RLIMIT_FSIZE, &previous);
+        QCOMPARE(p.f.env.ui.boxTexts(), QStringList({"Error 61: Disk full", "Error opening Error log file."}));
+        QCOMPARE(p.workBytes(), p.before);
+        // The dialog keeps the text; once there is room, OK adds the item, once.
+        QCOMPARE(title(d)->text(), longTitle);
+        click(d, "cmdOK");
+        click(d, "cmdCancel");
+    });
+    QCOMPARE(p.fileLines(), workLines() << line(longTitle, "http://e.example/", "", kNow, kNow));
 }
 
 void tst_FrmProperties::dateModifiedStamp_data() {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +28,8 @@ private slots:
     void menusCarryTheirCaptions();
     void deletedDefaultIsRecreatedBeforeThePaneFills();
     void secondCopyReportsAndEnds();
+    void onlyTheFirstCopyRemovesLeftoversOfKilledWrites_data();
+    void onlyTheFirstCopyRemovesLeftoversOfKilledWrites();
     void unloadAsksFirst_data();
     void unloadAsksFirst();
     void rightClickOnWindowSurfaceOverGridEdges_data();
@@ -191,6 +194,36 @@ void tst_Startup::secondCopyReportsAndEnds() {
              QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
     QVERIFY(!f.window->isVisible());
     QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
+}
+
+void tst_Startup::onlyTheFirstCopyRemovesLeftoversOfKilledWrites_data() {
+    QTest::addColumn<bool>("anotherCopyRunning");
+    QTest::newRow("first copy") << false;
+    // The other copy may be in the middle of writing them.
+    QTest::newRow("second copy") << true;
+}
+
+void tst_Startup::onlyTheFirstCopyRemovesLeftoversOfKilledWrites() {
+    QFETCH(bool, anotherCopyRunning);
+    MainWindowFixture f;
+    f.singleCopy.running = anotherCopyRunning;
+    if (anotherCopyRunning)
+        f.env.ui.answer(Ui::Answer::Ok);
+    // Temporary files that a kill between their writing and their rename left behind.
+    f.env.writeFile(QStringLiteral("~default.vtl.tmp-Ab12Cd"), "!half a rewrite");
+    f.env.writeFile(QStringLiteral("~default.bmk.tmp-x9Y8z7"), "!half a backup");
+    const QString settingsLeftover = QFileInfo(f.env.settings.path()).absolutePath() + "/Vantorel.ini.tmp-Qw3Er4";
+    QDir().mkpath(QFileInfo(settingsLeftover).absolutePath());
+    QFile settingsFile(settingsLeftover);
+    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.close();
+    f.env.writeFile(QStringLiteral("notes.tmp-mine"), "the user's own");
+
+    QCOMPARE(f.start(), !anotherCopyRunning);
+    QCOMPARE(QFile::exists(f.env.path(QStringLiteral("~default.vtl.tmp-Ab12Cd"))), anotherCopyRunning);
+    QCOMPARE(QFile::exists(f.env.path(QStringLiteral("~default.bmk.tmp-x9Y8z7"))), anotherCopyRunning);
+    QCOMPARE(QFile::exists(settingsLeftover), anotherCopyRunning);
+    QVERIFY(QFile::exists(f.env.path(QStringLiteral("notes.tmp-mine"))));
 }
 
 void tst_Startup::unloadAsksFirst_data() {

@@ -1,0 +1,19 @@
+#pragma once
+// The file-system calls that Qt does not offer, one implementation per platform: forcing data and names to the
+// disk, replacing a file in one step, and a file-size limit that fails the write instead of ending the program.
+// Each function answers false on failure with errno set to the cause.
+
+#include <QString>
+
+class QFileDevice;
+
+namespace fileplatform {
+// A write past the process's file-size limit then fails with EFBIG; by default the platform may end the program.
+void reportFileSizeLimitAsError();
+// Forces the data of an open file to the disk.
+bool syncFile(QFileDevice& file);
+// Forces the names in the folder that holds path to the disk, so a rename there survives a power cut.
+bool syncFolderOf(const QString& path);
+// Gives from the name to in one step, replacing the file of that name, then syncs the folder.
+bool replaceFile(const QString& from, const QString& to);
+} // namespace fileplatform

@@ -1,0 +1,55 @@
+#include "fileplatform.h"
+
+#include <QDir>
+#include <QFileDevice>
+
+#include <cerrno>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+void setErrnoFromLastError() {
+    switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    default:
+        errno = EIO;
+    }
+}
+} // namespace
+
+namespace fileplatform {
+
+// Windows has no signal for a file-size limit.
+void reportFileSizeLimitAsError() {
+}
+
+bool syncFile(QFileDevice& file) {
+    return _commit(file.handle()) == 0;
+}
+
+// A rename made with MOVEFILE_WRITE_THROUGH is on the disk when it returns; there is no folder to sync.
+bool syncFolderOf(const QString&) {
+    return true;
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    setErrnoFromLastError();
+    return false;
+}
+
+} // namespace fileplatform
