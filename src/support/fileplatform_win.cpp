@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <io.h>
+#include <string>
 #include <windows.h>
 
 namespace {

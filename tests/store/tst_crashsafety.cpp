@@ -122,5 +122,13 @@ void tst_CrashSafety::survivesKillsAtRandomMoments() {
     }
 }
 
-QTEST_GUILESS_MAIN(tst_CrashSafety)
+int main(int argc, char* argv[]) {
+    // A long run outlasts Qt Test's watchdog (five minutes a test function); CTest's own time limit still holds.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(24 * 60 * 60 * 1000));
+    QCoreApplication app(argc, argv);
+    tst_CrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_crashsafety.moc"
