@@ -18,6 +18,20 @@ const QSize kDesignFrame(90, 375);
 // Room left between the text and the page buttons below it.
 constexpr int kTextGap = 30;
 
+// The smallest size a page's text takes where the installed face is wider than the design's Arial-metric one.
+constexpr int kSmallestTextPixels = 9;
+
+// The text in the window's font, or a smaller size of it where that one would not fit the label.
+void fitText(QLabel* label) {
+    QFont font = label->window()->font();
+    for (int pixels = font.pixelSize(); pixels >= kSmallestTextPixels; --pixels) {
+        font.setPixelSize(pixels);
+        label->setFont(font);
+        if (label->heightForWidth(label->width()) <= label->height())
+            return;
+    }
+}
+
 // The rectangle moved as little as needed to lie on the screen.
 QRect keptOnScreen(QRect rect, const QRect& screen) {
     rect.moveLeft(std::max(screen.left(), std::min(rect.left(), screen.right() + 1 - rect.width())));
@@ -83,6 +97,7 @@ void frmHelp::msDispHelp() {
         text.setBottom(std::min(text.bottom(), topic->buttonTop - kTextGap));
     Label1->setGeometry(twips::rect(text.left(), text.top(), text.width(), text.height()));
     Label1->setText(page.text);
+    fitText(Label1);
     QPalette colours = Label1->palette();
     colours.setColor(QPalette::Window, page.background);
     colours.setColor(QPalette::WindowText, Qt::black);

@@ -154,17 +154,27 @@ void tst_FrmHelp::pagesToTheLastAndBack() {
 void tst_FrmHelp::everyPageFitsItsWindow_data() {
     QTest::addColumn<int>("topic");
     QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("face");
     const std::pair<int, int> pagesOfTopics[] = {{1000, 3}, {1200, 1}, {2000, 1}, {3000, 3}, {4000, 2}};
-    for (const auto& [topic, pages] : pagesOfTopics)
-        for (int page = 1; page <= pages; ++page)
-            QTest::addRow("%d page %d", topic, page) << topic << page;
+    // The design face, and a wider one that stands in where no Arial-metric face is installed.
+    for (const char* face : {"", "DejaVu Sans"})
+        for (const auto& [topic, pages] : pagesOfTopics)
+            for (int page = 1; page <= pages; ++page)
+                QTest::addRow("%d page %d %s", topic, page, face) << topic << page << QString::fromLatin1(face);
 }
 
 void tst_FrmHelp::everyPageFitsItsWindow() {
     QFETCH(int, topic);
     QFETCH(int, page);
+    QFETCH(QString, face);
     gnHelpTopic = topic;
     frmHelp help(nullptr);
+    if (!face.isEmpty()) {
+        QFont font = help.font();
+        font.setFamilies({face});
+        help.setFont(font);
+        help.msDispHelp();
+    }
     help.show();
     for (int turn = 1; turn < page; ++turn)
         next(help)->click();
@@ -174,6 +184,9 @@ void tst_FrmHelp::everyPageFitsItsWindow() {
              qPrintable(QStringLiteral("text needs %1 pixels of %2")
                             .arg(label->heightForWidth(label->width()))
                             .arg(label->height())));
+    // The buttons and the caption are laid out for the design face alone, as in every window of the program.
+    if (!face.isEmpty())
+        return;
     for (QPushButton* button : {prev(help), next(help)}) {
         if (button->isHidden())
             continue;
