@@ -13,6 +13,8 @@
 #include "store/seeditems.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
+#include "support/frmhelp.h"
+#include "support/frmlogo.h"
 #include "support/globals.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
@@ -343,7 +345,7 @@ bool frmItemsList::runStartUp() {
         selectSortOption(options[sort]);
 
     hide();
-    // The splash window shows here once it exists.
+    frmLogo(m_context.ui, m_context.clock).exec();
 
     // Living in the tray comes with the tray icon; until then the window shows whatever the setting says.
     passOverMismatch<bool>([&] { return settings.readFlag(settings::system, QStringLiteral("sys_tray"), true); }, true);
@@ -402,15 +404,15 @@ void frmItemsList::cmdSetup_Click() {
 }
 
 void frmItemsList::cmdHelp_Click() {
-    gnHelpTopic = 1000;
+    frmHelp::showTopic(m_context.ui, 1000, cmdHelp);
 }
 
 void frmItemsList::Label4_Click() {
-    gnHelpTopic = 1200;
+    frmHelp::showTopic(m_context.ui, 1200, Label4);
 }
 
 void frmItemsList::Label5_Click() {
-    gnHelpTopic = 4000;
+    frmHelp::showTopic(m_context.ui, 4000, Label5);
 }
 
 void frmItemsList::Label2_Click() {

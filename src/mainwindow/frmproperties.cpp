@@ -8,6 +8,7 @@
 #include "store/itemline.h"
 #include "support/clock.h"
 #include "support/errorlog.h"
+#include "support/frmhelp.h"
 #include "support/globals.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
@@ -223,6 +224,5 @@ void frmProperties::cmdCancel_click() {
 }
 
 void frmProperties::cmdHelp_Click() {
-    // The help window opens on this topic once it exists.
-    gnHelpTopic = kHelpTopic;
+    frmHelp::showTopic(m_itemsList.context().ui, kHelpTopic, cmdHelp);
 }

@@ -2,6 +2,7 @@
 // edited row, the cleaning of what is stored, the Date Modified stamp, and cancelling with and without changes.
 
 #include "mainwindowfixture.h"
+#include "namedcontrol.h"
 
 #include "mainwindow/itemgrid.h"
 #include "mainwindow/twips.h"
@@ -42,10 +43,7 @@ QStringList workLines() {
 }
 
 template <typename T = QWidget> T* in(QDialog& dialog, const char* name) {
-    T* found = dialog.findChild<T*>(QLatin1String(name));
-    if (!found)
-        QTest::qFail(qPrintable(QStringLiteral("no control ") + QLatin1String(name)), __FILE__, __LINE__);
-    return found;
+    return namedControl<T>(dialog, QLatin1String(name));
 }
 
 QLineEdit* title(QDialog& d) {
@@ -205,8 +203,11 @@ void tst_FrmProperties::tabOrderAndHelp() {
         }
         QCOMPARE(chain, (QStringList{"txtTitle", "txtURL", "txtDesc", "cmdOK", "cmdCancel"}));
         QVERIFY(!in<QToolButton>(d, "cmdHelp")->icon().isNull());
+        QString helpCaption;
+        p.f.env.ui.onModal([&](QDialog& help) { helpCaption = help.windowTitle(); });
         click(d, "cmdHelp");
         QCOMPARE(gnHelpTopic, 2000);
+        QCOMPARE(helpCaption, QStringLiteral("Vantorel Help - Properties Window"));
         QVERIFY(d.isVisible());
     });
 }

@@ -2,6 +2,7 @@
 // The main window in a test's own world, started past its first run, with helpers to reach its controls.
 
 #include "fakesinglecopy.h"
+#include "namedcontrol.h"
 #include "testenvironment.h"
 
 #include "mainwindow/frmitemslist.h"
@@ -24,12 +25,7 @@ public:
     // Stores the settings of an earlier run (so start-up takes no first-run branch), then runs start-up.
     bool start(int sortOption = 0);
 
-    template <typename T = QWidget> T* control(const QString& name) const {
-        T* found = window->findChild<T*>(name);
-        if (!found)
-            QTest::qFail(qPrintable(QStringLiteral("no control ") + name), __FILE__, __LINE__);
-        return found;
-    }
+    template <typename T = QWidget> T* control(const QString& name) const { return namedControl<T>(*window, name); }
     QAction* action(const QString& name) const { return control<QAction>(name); }
     ItemGrid* grid() const;
     CategoryOutline* outline() const;
