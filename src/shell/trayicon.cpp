@@ -17,14 +17,12 @@ TrayIcon::TrayIcon(QIcon icon, std::function<bool()> trayExists, QObject* parent
     connect(m_watch, &QTimer::timeout, this, &TrayIcon::checkTray);
 }
 
-TrayIcon::~TrayIcon() = default;
-
 void TrayIcon::add() {
     if (m_trayIcon)
         return;
-    m_trayIcon = std::make_unique<QSystemTrayIcon>(m_icon);
+    m_trayIcon = new QSystemTrayIcon(m_icon, this);
     m_trayIcon->setToolTip(product::name);
-    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &TrayIcon::handleActivation);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TrayIcon::handleActivation);
     m_trayIcon->show();
     m_lost = false;
     m_watch->start();
@@ -34,8 +32,10 @@ void TrayIcon::remove() {
     m_watch->stop();
     if (!m_trayIcon)
         return;
-    m_trayIcon->hide();
-    m_trayIcon.reset();
+    // The tray may be in the middle of reporting a click on this very icon (Unload on the tray menu): the icon
+    // goes once that report has ended, or with the program.
+    m_trayIcon->deleteLater();
+    m_trayIcon = nullptr;
 }
 
 bool TrayIcon::isShown() const {

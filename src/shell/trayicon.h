@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
-#include <memory>
 
 class QTimer;
 
@@ -16,7 +15,6 @@ class TrayIcon : public QObject {
 public:
     // trayExists: whether the desktop offers a tray now.
     TrayIcon(QIcon icon, std::function<bool()> trayExists, QObject* parent = nullptr);
-    ~TrayIcon() override;
 
     // Puts the icon, with the tip "Vantorel", into the tray; adding it twice adds one icon.
     void add();
@@ -43,7 +41,7 @@ signals:
 private:
     QIcon m_icon;
     std::function<bool()> m_trayExists;
-    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    QSystemTrayIcon* m_trayIcon = nullptr;
     QTimer* m_watch;
     bool m_handling = false;
     bool m_lost = false;
