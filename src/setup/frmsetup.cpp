@@ -61,7 +61,7 @@ frmSetup::frmSetup(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("System Setup"));
     twips::useDesignFont(this);
-    setFixedSize(twips::size(9000, 4980));
+    setFixedSize(twips::size(9000, 5040));
     buildControls();
     Form_Load();
 }
@@ -112,26 +112,26 @@ void frmSetup::buildControls() {
         QStringLiteral("optDupAllow"), twips::rect(2760, 840, 5880, 285));
 
     QGroupBox* sortOrder =
-        frame(QStringLiteral("Frame4"), QStringLiteral("Default Sort Order:"), twips::rect(120, 3750, 8760, 615), this);
+        frame(QStringLiteral("Frame4"), QStringLiteral("Default Sort Order:"), twips::rect(120, 3750, 8760, 690), this);
     const struct {
         const char* caption;
         QRect place;
-    } sorts[] = {{"Title", twips::rect(600, 255, 975, 285)},
-                 {"URL", twips::rect(2640, 255, 975, 285)},
-                 {"Date Entered", twips::rect(4680, 255, 1500, 285)},
-                 {"Date Modified", twips::rect(6720, 255, 1500, 285)}};
+    } sorts[] = {{"Title", twips::rect(600, 285, 975, 285)},
+                 {"URL", twips::rect(2640, 285, 975, 285)},
+                 {"Date Entered", twips::rect(4680, 285, 1500, 285)},
+                 {"Date Modified", twips::rect(6720, 285, 1500, 285)}};
     for (int index = 0; index < static_cast<int>(optSort.size()); ++index) {
         optSort[index] = twips::place(new QRadioButton(QLatin1String(sorts[index].caption), sortOrder),
                                       QStringLiteral("optSort"), sorts[index].place);
         optSort[index]->setProperty("index", index);
     }
 
-    cmdHelp = twips::place(new QToolButton(this), QStringLiteral("cmdHelp"), twips::rect(120, 4485, 375, 375));
+    cmdHelp = twips::place(new QToolButton(this), QStringLiteral("cmdHelp"), twips::rect(120, 4545, 375, 375));
     cmdHelp->setIcon(appicon::helpPicture());
     cmdHelp->setIconSize(twips::size(375, 375) - QSize(8, 8));
     cmdHelp->setToolTip(QStringLiteral("Help"));
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), twips::rect(6480, 4500, 1095, 350), this);
-    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), twips::rect(7785, 4500, 1095, 350), this);
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), twips::rect(6480, 4560, 1095, 350), this);
+    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), twips::rect(7785, 4560, 1095, 350), this);
     cmdOK->setDefault(true);
 
     // The favorites panel covers the right-hand part of the first two frames while it is shown.

@@ -51,6 +51,7 @@ private slots:
     void iconGoesWithTheProgram_data();
     void iconGoesWithTheProgram();
     void setupButtonOpensTheDialog();
+    void firstRunSetupTakesEffectAtOnce();
 
 private:
     static void expectFirstRunBoxes(ScriptedUi& ui);
@@ -494,6 +495,25 @@ void tst_Startup::setupButtonOpensTheDialog() {
     f.control<QPushButton>("cmdSetup")->click();
     QCOMPARE(opened, QStringLiteral("frmSetup"));
     QVERIFY(f.control("txtSearch")->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+void tst_Startup::firstRunSetupTakesEffectAtOnce() {
+    MainWindowFixture f;
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
+    // The user chooses to be asked about duplicates and a sort by URL, and confirms.
+    f.env.ui.onModal([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("optDupAsk"))->click();
+        for (auto* option : dialog.findChildren<QRadioButton*>(QStringLiteral("optSort")))
+            if (option->property("index").toInt() == 1)
+                option->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.env.ui.done());
+    QCOMPARE(gnDuplicates, 1);
+    QVERIFY(f.control<QRadioButton>("optURL")->isChecked());
+    QCOMPARE(f.env.settings.read(settings::system, QStringLiteral("sys_Duplicates")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_Startup)
