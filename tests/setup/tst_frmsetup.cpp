@@ -1,7 +1,6 @@
 // The setup dialog: loading from the settings, the auto-import rule, the pickers, the favorites panel, OK and
 // Cancel.
 
-#include "scriptedfiledialog.h"
 #include "testenvironment.h"
 
 #include "setup/directorylist.h"
@@ -31,7 +30,6 @@ struct SetupFixture {
         gnHelpTopic = 0;
         env.context.windowsDirectory = [] { return QStringLiteral("/home/user"); };
         env.context.trayExists = [trayExists] { return trayExists; };
-        env.context.fileDialog = files;
     }
 
     frmSetup& open() {
@@ -68,7 +66,7 @@ struct SetupFixture {
     }
 
     TestEnvironment env;
-    std::shared_ptr<ScriptedFileDialog> files = std::make_shared<ScriptedFileDialog>();
+    std::shared_ptr<ScriptedFileDialog> files = env.files;
     std::unique_ptr<frmSetup> dialog;
 };
 
