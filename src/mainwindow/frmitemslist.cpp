@@ -427,7 +427,8 @@ void frmItemsList::trayIcon_DblClick() {
 }
 
 void frmItemsList::trayIcon_Lost() {
-    showWindow();
+    if (isHidden())
+        showWindow();
 }
 
 void frmItemsList::showWindow() {
