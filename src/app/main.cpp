@@ -33,6 +33,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The desktop matches the window to its desktop entry (and so to its icon) by this name.
     QGuiApplication::setDesktopFileName(product::appId);
+    // The window may live hidden behind its tray icon, so the program ends only when it is unloaded or closed.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
     const QString programDirectory =
@@ -49,6 +51,7 @@ int main(int argc, char* argv[]) {
     AppContext context{ui, clock, log, settings, programDirectory};
 
     frmItemsList window(context, singleCopy);
+    QObject::connect(&window, &frmItemsList::programEnding, &app, [] { QCoreApplication::exit(0); });
     if (!window.Form_Load())
         return 0;
     return QApplication::exec();

@@ -1,10 +1,13 @@
 #pragma once
 // What every window is handed: the seams to the outside world and where the data lives.
 
+#include "shell/trayexists.h"
+#include "support/qtfiledialog.h"
 #include "support/windowsdirectory.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Ui;
 class Clock;
@@ -20,4 +23,8 @@ struct AppContext {
     QString programDirectory;
     // The platform's Windows directory, which the first run names the favorites folder after.
     std::function<QString()> windowsDirectory = &::windowsDirectory;
+    // Whether the desktop offers a taskbar tray now.
+    std::function<bool()> trayExists = &::trayExists;
+    // The common file dialog of the file pickers.
+    std::shared_ptr<FileDialog> fileDialog = std::make_shared<QtFileDialog>();
 };

@@ -7,6 +7,9 @@
 #include "frmproperties.h"
 #include "itemgrid.h"
 #include "linklabel.h"
+#include "setup/frmsetup.h"
+#include "shell/trayicon.h"
+#include "shell/windowsversion.h"
 #include "store/duplicatecheck.h"
 #include "store/firstrun.h"
 #include "store/itemline.h"
@@ -16,6 +19,7 @@
 #include "support/frmhelp.h"
 #include "support/frmlogo.h"
 #include "support/globals.h"
+#include "support/passovermismatch.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/singlecopy.h"
@@ -84,6 +88,12 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     twips::useDesignFont(this);
     buildControls();
     buildMenus();
+    m_trayIcon = new TrayIcon(
+        windowIcon(), [&context = m_context] { return context.trayExists(); }, this);
+    m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_trayIcon, &TrayIcon::menuRequested, this, &frmItemsList::trayIcon_MenuRequested);
+    connect(m_trayIcon, &TrayIcon::showRequested, this, &frmItemsList::trayIcon_DblClick);
+    connect(m_trayIcon, &TrayIcon::trayLost, this, &frmItemsList::trayIcon_Lost);
 }
 
 frmItemsList::~frmItemsList() = default;
@@ -256,24 +266,14 @@ bool frmItemsList::Form_Load() {
         goOn = runStartUp();
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmItemsList.Form_Load"), true);
-        // The window keeps its visibility; a copy left without a window to reach it by ends instead.
-        goOn = isVisible();
+        // The window keeps its visibility; a copy left without a window or an icon to reach it by ends instead.
+        goOn = isVisible() || m_trayIcon->isShown();
     }
     return goOn;
 }
 
-template <typename T> T frmItemsList::passOverMismatch(const std::function<T()>& read, T fallback) {
-    try {
-        return read();
-    } catch (const RuntimeError& error) {
-        if (error.number() != rterr::TypeMismatch)
-            throw;
-        return fallback;
-    }
-}
-
 bool frmItemsList::trayExists() const {
-    return gnPlatform == 1 || (gnPlatform == 2 && gnVersion > 399);
+    return m_context.trayExists();
 }
 
 bool frmItemsList::runStartUp() {
@@ -281,7 +281,12 @@ bool frmItemsList::runStartUp() {
     // This copy holds the single-copy claim: no other writer can be half way through a write now.
     m_folder.recoverInterruptedWrites();
     settings.recoverInterruptedWrites();
-    // The platform version test of the tray comes with the tray itself; until then gnPlatform stays 0.
+    int platform = 0;
+    int version = 0;
+    if (mfGetWindowsVersion(platform, version)) {
+        gnPlatform = platform;
+        gnVersion = version;
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     SSPanel2->setText(product::title + QStringLiteral(" -- ") + product::ownershipNotice);
@@ -311,7 +316,8 @@ bool frmItemsList::runStartUp() {
                                                "appropriately before proceeding.  You can always modify your entries "
                                                "later."),
                                 Ui::Buttons::Ok, Ui::Icon::None, product::name);
-        // The setup dialog follows here once it exists.
+        frmSetup setup(m_context, this);
+        m_context.ui.showModal(setup);
     }
 
     const struct {
@@ -347,9 +353,13 @@ bool frmItemsList::runStartUp() {
     hide();
     frmLogo(m_context.ui, m_context.clock).exec();
 
-    // Living in the tray comes with the tray icon; until then the window shows whatever the setting says.
-    passOverMismatch<bool>([&] { return settings.readFlag(settings::system, QStringLiteral("sys_tray"), true); }, true);
-    show();
+    const bool tray = passOverMismatch<bool>(
+        [&] { return settings.readFlag(settings::system, QStringLiteral("sys_tray"), true); }, true);
+    // Without a tray to hold the icon the window shows: hidden, nothing could bring it back.
+    if (tray && trayExists())
+        m_trayIcon->add();
+    else
+        show();
 
     msLoadCategories();
     if (olFolders->entryCount() > 0)
@@ -369,14 +379,15 @@ bool frmItemsList::runStartUp() {
 }
 
 void frmItemsList::endProgram() {
+    m_trayIcon->remove();
     emit programEnding();
-    QCoreApplication::exit(0);
 }
 
 void frmItemsList::closeEvent(QCloseEvent* event) {
-    // Closing is never cancelled and nothing is asked; the tray icon, once there is one, goes with the window.
+    // Closing is never cancelled and nothing is asked; the tray icon goes with the window.
+    m_trayIcon->remove();
     event->accept();
-    QCoreApplication::quit();
+    emit programEnding();
 }
 
 void frmItemsList::cmdUnload_Click() {
@@ -392,14 +403,16 @@ void frmItemsList::cmdExit_Click() {
     } catch (const RuntimeError&) {
         // A setting that is no flag counts as absent.
     }
-    if (tray)
+    // Hidden, the window is reached again through the icon only; with none it is minimised instead.
+    if (tray && m_trayIcon->isShown())
         hide();
     else
         showMinimized();
 }
 
 void frmItemsList::cmdSetup_Click() {
-    // The setup dialog opens here once it exists.
+    frmSetup setup(m_context, this);
+    m_context.ui.showModal(setup);
     txtSearch->setFocus();
 }
 
@@ -420,7 +433,26 @@ void frmItemsList::Label2_Click() {
 }
 
 void frmItemsList::mnuTShow_Click() {
-    show();
+    showWindow();
+}
+
+void frmItemsList::trayIcon_MenuRequested(const QPoint& position) {
+    mnuTaskBar->exec(position);
+}
+
+void frmItemsList::trayIcon_DblClick() {
+    showWindow();
+}
+
+void frmItemsList::trayIcon_Lost() {
+    if (isHidden())
+        showWindow();
+}
+
+void frmItemsList::showWindow() {
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void frmItemsList::mousePressEvent(QMouseEvent* event) {

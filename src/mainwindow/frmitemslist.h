@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class SingleCopy;
+class TrayIcon;
 
 class frmItemsList : public QWidget {
     Q_OBJECT
@@ -58,7 +59,8 @@ public:
     bool mbAutoImport = false;
 
 signals:
-    // The program ends now: the Unload commands after the user confirmed.
+    // The program ends now: the Unload commands after the user confirmed, or the window was closed. The program's
+    // owner ends the event loop; the window has already taken its tray icon away.
     void programEnding();
 
 protected:
@@ -77,8 +79,6 @@ private:
     // Runs a command's body; a run-time error it raises is reported under location.
     void trap(const QString& location, const std::function<void()>& body);
     int importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&), const QString& location);
-    // A setting read whose type mismatch is passed over: fallback is used instead.
-    template <typename T> T passOverMismatch(const std::function<T()>& read, T fallback);
     QString openOrDefaultCategory() const;
     void setOpenCategory(const QString& name);
     void sortBy(QRadioButton* option);
@@ -88,6 +88,8 @@ private:
     int entryOfCategory(const QString& name) const;
     QString currentCategoryName() const;
     void endProgram();
+    // Shows the window from the tray: restored, raised and active.
+    void showWindow();
     void removeCurrentRowAndWrite(int row);
 
     // Handlers, one per control event.
@@ -99,6 +101,9 @@ private:
     void Label5_Click();
     void Label2_Click();
     void mnuTShow_Click();
+    void trayIcon_MenuRequested(const QPoint& position);
+    void trayIcon_DblClick();
+    void trayIcon_Lost();
     void optTitle_Click();
     void optURL_Click();
     void optDateEnt_Click();
@@ -159,4 +164,5 @@ private:
     QMenu* mnuPopup;
     QMenu* mnuTaskBar;
     QMenu* mnuCat;
+    TrayIcon* m_trayIcon;
 };

@@ -15,14 +15,17 @@ bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool tra
     // Stopping here leaves "System" with one value, so the next start is a first run again.
     if (windowsDirectory.isEmpty())
         return false;
-    store.save(settings::system, QStringLiteral("sys_MS_bkmrk"),
-               windowsDirectory + QDir::separator() + QStringLiteral("favorites"));
+    store.save(settings::system, QStringLiteral("sys_MS_bkmrk"), favoritesIn(windowsDirectory));
     store.save(settings::system, QStringLiteral("sys_tray"),
                trayExists ? QStringLiteral("True") : QStringLiteral("False"));
     store.save(settings::system, QStringLiteral("sys_Import_Load"), QStringLiteral("False"));
     store.save(settings::system, QStringLiteral("sys_Duplicates"), QStringLiteral("0"));
     store.save(settings::system, QStringLiteral("sys_Sort"), QStringLiteral("0"));
     return true;
+}
+
+QString favoritesIn(const QString& windowsDirectory) {
+    return windowsDirectory + QDir::separator() + QStringLiteral("favorites");
 }
 
 void writeBrowsers(SettingsStore& store) {

@@ -13,6 +13,9 @@ bool isFirstRun(const SettingsStore& store);
 // when the platform cannot give one): then only the first value is written and false is returned.
 bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool trayExists);
 
+// Internet Explorer's favorites folder under the platform's Windows directory.
+QString favoritesIn(const QString& windowsDirectory);
+
 // Writes the three values of "Browsers".
 void writeBrowsers(SettingsStore& store);
 } // namespace firstrun

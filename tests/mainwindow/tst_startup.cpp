@@ -4,10 +4,13 @@
 
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/itemgrid.h"
+#include "shell/trayicon.h"
 #include "store/itemline.h"
 #include "store/settingsstore.h"
 #include "support/globals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class tst_Startup : public QObject {
     Q_OBJECT
@@ -42,6 +46,15 @@ private slots:
     void sortSettingSelectsTheOption();
     void hideFollowsTheTraySetting_data();
     void hideFollowsTheTraySetting();
+    void traySettingAndTrayDecideTheStart_data();
+    void traySettingAndTrayDecideTheStart();
+    void trayShowsTheWindow_data();
+    void trayShowsTheWindow();
+    void trayMenuOpensOnTheIcon();
+    void iconGoesWithTheProgram_data();
+    void iconGoesWithTheProgram();
+    void setupButtonOpensTheDialog();
+    void firstRunSetupTakesEffectAtOnce();
 
 private:
     static void expectFirstRunBoxes(ScriptedUi& ui);
@@ -65,6 +78,11 @@ QStringList keysOf(const QList<QPair<QString, QString>>& pairs) {
 void tst_Startup::expectFirstRunBoxes(ScriptedUi& ui) {
     ui.answer(Ui::Answer::Ok);
     ui.answer(Ui::Answer::Ok);
+    // The setup dialog follows the second box; cancelling it keeps the first-run values.
+    ui.onModal([&ui](QDialog& dialog) {
+        QCOMPARE(dialog.objectName(), QStringLiteral("frmSetup"));
+        QCOMPARE(ui.boxes.size(), 2);
+    });
 }
 
 void tst_Startup::startUpOpensDefaultWithSeedItems() {
@@ -368,21 +386,168 @@ void tst_Startup::sortSettingSelectsTheOption() {
 
 void tst_Startup::hideFollowsTheTraySetting_data() {
     QTest::addColumn<QString>("tray");
+    QTest::addColumn<bool>("icon");
     QTest::addColumn<bool>("hidden");
-    QTest::newRow("true") << "True" << true;
-    QTest::newRow("false") << "False" << false;
-    QTest::newRow("no flag, read as absent") << "7a" << true;
+    QTest::newRow("true") << "True" << true << true;
+    QTest::newRow("false") << "False" << true << false;
+    QTest::newRow("no flag, read as absent") << "7a" << true << true;
+    // Switched on during a run that has no icon: hidden, nothing could bring the window back.
+    QTest::newRow("true without an icon") << "True" << false << false;
 }
 
 void tst_Startup::hideFollowsTheTraySetting() {
     QFETCH(QString, tray);
+    QFETCH(bool, icon);
     QFETCH(bool, hidden);
     MainWindowFixture f;
-    QVERIFY(f.start());
+    if (icon) {
+        QVERIFY(f.startInTray());
+        f.action("mnuTShow")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    } else {
+        f.env.context.trayExists = [] { return true; };
+        QVERIFY(f.start());
+    }
     f.env.settings.save(settings::system, QStringLiteral("sys_Tray"), tray);
     f.control<QPushButton>("cmdExit")->click();
     QCOMPARE(f.window->isHidden(), hidden);
     QCOMPARE(f.window->isMinimized(), !hidden);
+}
+
+void tst_Startup::traySettingAndTrayDecideTheStart_data() {
+    QTest::addColumn<QString>("tray");
+    QTest::addColumn<bool>("trayExists");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("exitCaption");
+    QTest::newRow("in the tray") << "True" << true << true << "Hide";
+    QTest::newRow("absent counts as true") << "" << true << true << "Hide";
+    QTest::newRow("setting off") << "False" << true << false << "Hide";
+    QTest::newRow("no tray to hold the icon") << "True" << false << false << "Minimize";
+}
+
+void tst_Startup::traySettingAndTrayDecideTheStart() {
+    QFETCH(QString, tray);
+    QFETCH(bool, trayExists);
+    QFETCH(bool, hidden);
+    QFETCH(QString, exitCaption);
+    MainWindowFixture f;
+    f.env.context.trayExists = [trayExists] { return trayExists; };
+    f.env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
+    f.env.settings.save(settings::system, QStringLiteral("sys_Sort"), QStringLiteral("0"));
+    if (!tray.isEmpty())
+        f.env.settings.save(settings::system, QStringLiteral("sys_tray"), tray);
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(f.window->isHidden(), hidden);
+    QCOMPARE(f.control<TrayIcon>("trayIcon")->isShown(), hidden);
+    QCOMPARE(f.control<QPushButton>("cmdExit")->text(), exitCaption);
+    // Start-up went on behind the icon all the same.
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - ~default"));
+}
+
+void tst_Startup::trayShowsTheWindow_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("left double-click") << "double-click" << true;
+    QTest::newRow("left click") << "click" << false;
+    QTest::newRow("middle click") << "middle" << false;
+    QTest::newRow("Show on the tray menu") << "mnuTShow" << true;
+    QTest::newRow("the tray went away") << "tray gone" << true;
+}
+
+void tst_Startup::trayShowsTheWindow() {
+    QFETCH(QString, event);
+    QFETCH(bool, shown);
+    MainWindowFixture f;
+    QVERIFY(f.startInTray());
+    auto* icon = f.control<TrayIcon>("trayIcon");
+    if (event == QStringLiteral("double-click")) {
+        icon->handleActivation(QSystemTrayIcon::DoubleClick);
+    } else if (event == QStringLiteral("click")) {
+        icon->handleActivation(QSystemTrayIcon::Trigger);
+    } else if (event == QStringLiteral("middle")) {
+        icon->handleActivation(QSystemTrayIcon::MiddleClick);
+    } else if (event == QStringLiteral("mnuTShow")) {
+        f.action("mnuTShow")->trigger();
+    } else {
+        f.env.context.trayExists = [] { return false; };
+        icon->checkTray();
+    }
+    QCOMPARE(f.window->isVisible(), shown);
+    QVERIFY(f.env.ui.events.isEmpty());
+}
+
+void tst_Startup::trayMenuOpensOnTheIcon() {
+    MainWindowFixture f;
+    QVERIFY(f.startInTray());
+    auto* menu = f.control<QMenu>("mnuTaskBar");
+    bool menuWasOpen = false;
+    // The menu runs modally; once it is up, the user picks Show.
+    QTimer::singleShot(0, menu, [&] {
+        menuWasOpen = menu->isVisible();
+        menu->hide();
+        f.action("mnuTShow")->trigger();
+    });
+    f.control<TrayIcon>("trayIcon")->handleActivation(QSystemTrayIcon::Context);
+    QVERIFY(menuWasOpen);
+    QVERIFY(f.window->isVisible());
+}
+
+void tst_Startup::iconGoesWithTheProgram_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cmdUnload") << "cmdUnload";
+    QTest::newRow("mnuTUnload") << "mnuTUnload";
+    QTest::newRow("closing the window") << "close";
+}
+
+void tst_Startup::iconGoesWithTheProgram() {
+    QFETCH(QString, how);
+    MainWindowFixture f;
+    QVERIFY(f.startInTray());
+    auto* icon = f.control<TrayIcon>("trayIcon");
+    QVERIFY(icon->isShown());
+    if (how == QStringLiteral("close")) {
+        f.window->close();
+    } else {
+        f.env.ui.answer(Ui::Answer::Yes);
+        if (how == QStringLiteral("cmdUnload"))
+            f.control<QPushButton>(how)->click();
+        else
+            f.action(how)->trigger();
+    }
+    QVERIFY(!icon->isShown());
+    QVERIFY(f.env.ui.done());
+}
+
+void tst_Startup::setupButtonOpensTheDialog() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QString opened;
+    f.env.ui.onModal([&](QDialog& dialog) {
+        opened = dialog.objectName();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("System Setup"));
+    });
+    f.control<QPushButton>("cmdSetup")->click();
+    QCOMPARE(opened, QStringLiteral("frmSetup"));
+    QVERIFY(f.control("txtSearch")->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+void tst_Startup::firstRunSetupTakesEffectAtOnce() {
+    MainWindowFixture f;
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
+    // The user chooses to be asked about duplicates and a sort by URL, and confirms.
+    f.env.ui.onModal([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("optDupAsk"))->click();
+        for (auto* option : dialog.findChildren<QRadioButton*>(QStringLiteral("optSort")))
+            if (option->property("index").toInt() == 1)
+                option->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.env.ui.done());
+    QCOMPARE(gnDuplicates, 1);
+    QVERIFY(f.control<QRadioButton>("optURL")->isChecked());
+    QCOMPARE(f.env.settings.read(settings::system, QStringLiteral("sys_Duplicates")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -25,6 +25,13 @@ bool MainWindowFixture::start(int sortOption) {
     return started;
 }
 
+bool MainWindowFixture::startInTray() {
+    env.context.trayExists = [] { return true; };
+    env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
+    env.settings.save(settings::system, QStringLiteral("sys_tray"), QStringLiteral("True"));
+    return window->Form_Load() && window->isHidden();
+}
+
 ItemGrid* MainWindowFixture::grid() const {
     return control<ItemGrid>(QStringLiteral("grdItems"));
 }

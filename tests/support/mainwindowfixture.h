@@ -24,6 +24,8 @@ public:
 
     // Stores the settings of an earlier run (so start-up takes no first-run branch), then runs start-up.
     bool start(int sortOption = 0);
+    // As start, where a tray exists and the settings ask for it: the window stays hidden behind its icon.
+    bool startInTray();
 
     template <typename T = QWidget> T* control(const QString& name) const { return namedControl<T>(*window, name); }
     QAction* action(const QString& name) const { return control<QAction>(name); }

@@ -18,6 +18,9 @@ TestEnvironment::TestEnvironment()
       settings(QDir(configDir.path()).filePath(QStringLiteral("Vantorel/Vantorel.ini"))), context{ui, clock, log,
                                                                                                   settings,
                                                                                                   programDir.path()} {
+    // No tray and no real file dialog unless a test says otherwise: the answers never depend on the desktop.
+    context.trayExists = [] { return false; };
+    context.fileDialog = files;
 }
 
 QString TestEnvironment::path(const QString& fileName) const {

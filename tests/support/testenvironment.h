@@ -3,6 +3,7 @@
 
 #include "fixedclock.h"
 #include "mainwindow/appcontext.h"
+#include "scriptedfiledialog.h"
 #include "scriptedui.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QTemporaryDir>
+#include <memory>
 
 class TestEnvironment {
 public:
@@ -18,6 +20,7 @@ public:
     QTemporaryDir programDir;
     QTemporaryDir configDir;
     ScriptedUi ui;
+    std::shared_ptr<ScriptedFileDialog> files = std::make_shared<ScriptedFileDialog>();
     FixedClock clock;
     ErrorLog log;
     SettingsStore settings;

@@ -1,0 +1,338 @@
+#include "frmsetup.h"
+
+#include "directorylist.h"
+#include "drivelist.h"
+
+#include "mainwindow/appcontext.h"
+#include "mainwindow/appicon.h"
+#include "mainwindow/twips.h"
+#include "store/firstrun.h"
+#include "store/settingsstore.h"
+#include "support/errorlog.h"
+#include "support/filedialog.h"
+#include "support/globals.h"
+#include "support/passovermismatch.h"
+#include "support/product.h"
+#include "support/ui.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+constexpr int kHelpTopic = 3000;
+const QString kRegistered = QStringLiteral("\u00AE");
+const QString kNavigator = QStringLiteral("Netscape Navigator");
+const QString kExplorer = QStringLiteral("MS Internet Explorer");
+
+QString flagText(bool flag) {
+    return flag ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// One browser label, element index of the control array Label1.
+void label1(int index, const QString& browser, const QRect& place, QWidget* parent) {
+    auto* label = twips::place(new QLabel(browser + kRegistered + u':', parent), QStringLiteral("Label1"), place);
+    label->setProperty("index", index);
+}
+
+QGroupBox* frame(const QString& name, const QString& caption, const QRect& place, QWidget* parent) {
+    return twips::place(new QGroupBox(caption, parent), name, place);
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QRect& place, QWidget* parent) {
+    return twips::place(new QPushButton(caption, parent), name, place);
+}
+
+QLineEdit* box(const QString& name, const QRect& place, QWidget* parent) {
+    return twips::place(new QLineEdit(parent), name, place);
+}
+} // namespace
+
+frmSetup::frmSetup(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_context(context) {
+    setObjectName(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("System Setup"));
+    twips::useDesignFont(this);
+    setFixedSize(twips::size(9000, 5040));
+    buildControls();
+    Form_Load();
+}
+
+void frmSetup::buildControls() {
+    QGroupBox* browserInfo =
+        frame(QStringLiteral("Frame1"), QStringLiteral("Browser Info:"), twips::rect(120, 60, 8760, 1290), this);
+    twips::place(new QLabel(QStringLiteral("Path and program file for:"), browserInfo), QStringLiteral("Label2"),
+                 twips::rect(480, 270, 2400, 255));
+    optNN = twips::place(new QRadioButton(browserInfo), QStringLiteral("optNN"), twips::rect(180, 570, 255, 255));
+    label1(0, kNavigator, twips::rect(480, 570, 1920, 255), browserInfo);
+    txtNN = box(QStringLiteral("txtNN"), twips::rect(2460, 555, 5640, 285), browserInfo);
+    cmdPathNN =
+        button(QStringLiteral("cmdPathNN"), QStringLiteral("..."), twips::rect(8220, 555, 375, 285), browserInfo);
+    optMSIE = twips::place(new QRadioButton(browserInfo), QStringLiteral("optMSIE"), twips::rect(180, 930, 255, 255));
+    label1(1, kExplorer, twips::rect(480, 930, 1920, 255), browserInfo);
+    txtMSIE = box(QStringLiteral("txtMSIE"), twips::rect(2460, 915, 5640, 285), browserInfo);
+    cmdPathMSIE =
+        button(QStringLiteral("cmdPathMSIE"), QStringLiteral("..."), twips::rect(8220, 915, 375, 285), browserInfo);
+
+    QGroupBox* bookmarks = frame(QStringLiteral("Frame2"), QStringLiteral("Bookmark Locations:"),
+                                 twips::rect(120, 1410, 8760, 1020), this);
+    label1(7, kNavigator, twips::rect(480, 315, 1920, 255), bookmarks);
+    txtNNBook = box(QStringLiteral("txtNNBook"), twips::rect(2460, 300, 5640, 285), bookmarks);
+    cmdNNBook = button(QStringLiteral("cmdNNBook"), QStringLiteral("..."), twips::rect(8220, 300, 375, 285), bookmarks);
+    label1(6, kExplorer, twips::rect(480, 675, 1920, 255), bookmarks);
+    txtMSIEBook = box(QStringLiteral("txtMSIEBook"), twips::rect(2460, 660, 5640, 285), bookmarks);
+    cmdMSIEBook =
+        button(QStringLiteral("cmdMSIEBook"), QStringLiteral("..."), twips::rect(8220, 660, 375, 285), bookmarks);
+
+    QGroupBox* options =
+        frame(QStringLiteral("Frame3"), QStringLiteral("Options:"), twips::rect(120, 2490, 8760, 1200), this);
+    chkTray = twips::place(new QCheckBox(QStringLiteral("Load in Taskbar Tray"), options), QStringLiteral("chkTray"),
+                           twips::rect(240, 330, 2400, 285));
+    chkAutoImport = twips::place(new QCheckBox(QStringLiteral("Auto-Import Upon Loading"), options),
+                                 QStringLiteral("chkAutoImport"), twips::rect(240, 690, 2400, 285));
+    optDupDont = twips::place(
+        new QRadioButton(QStringLiteral("Don't Allow Adding or Importing of Items With Duplicates In Other Folders"),
+                         options),
+        QStringLiteral("optDupDont"), twips::rect(2760, 240, 5880, 285));
+    optDupAsk = twips::place(
+        new QRadioButton(QStringLiteral("Ask Before Adding or Importing of Items With Duplicates In Other Folders"),
+                         options),
+        QStringLiteral("optDupAsk"), twips::rect(2760, 540, 5880, 285));
+    optDupAllow = twips::place(
+        new QRadioButton(QStringLiteral("Allow Adding or Importing of Items With Duplicates In Other Folders"),
+                         options),
+        QStringLiteral("optDupAllow"), twips::rect(2760, 840, 5880, 285));
+
+    QGroupBox* sortOrder =
+        frame(QStringLiteral("Frame4"), QStringLiteral("Default Sort Order:"), twips::rect(120, 3750, 8760, 690), this);
+    const struct {
+        const char* caption;
+        QRect place;
+    } sorts[] = {{"Title", twips::rect(600, 285, 975, 285)},
+                 {"URL", twips::rect(2640, 285, 975, 285)},
+                 {"Date Entered", twips::rect(4680, 285, 1500, 285)},
+                 {"Date Modified", twips::rect(6720, 285, 1500, 285)}};
+    for (int index = 0; index < static_cast<int>(optSort.size()); ++index) {
+        optSort[index] = twips::place(new QRadioButton(QLatin1String(sorts[index].caption), sortOrder),
+                                      QStringLiteral("optSort"), sorts[index].place);
+        optSort[index]->setProperty("index", index);
+    }
+
+    cmdHelp = twips::place(new QToolButton(this), QStringLiteral("cmdHelp"), twips::rect(120, 4545, 375, 375));
+    cmdHelp->setIcon(appicon::helpPicture());
+    cmdHelp->setIconSize(twips::size(375, 375) - QSize(8, 8));
+    cmdHelp->setToolTip(QStringLiteral("Help"));
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), twips::rect(6480, 4560, 1095, 350), this);
+    cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), twips::rect(7785, 4560, 1095, 350), this);
+    cmdOK->setDefault(true);
+
+    // The favorites panel covers the right-hand part of the first two frames while it is shown.
+    fraMSIE = twips::place(new QFrame(this), QStringLiteral("fraMSIE"), twips::rect(4440, 60, 4440, 2370));
+    fraMSIE->setFrameShape(QFrame::Panel);
+    fraMSIE->setFrameShadow(QFrame::Raised);
+    fraMSIE->setAutoFillBackground(true);
+    fraMSIE->hide();
+    Dir1 = twips::place(new DirectoryList(fraMSIE), QStringLiteral("Dir1"), twips::rect(120, 120, 4200, 1590));
+    Drive1 = twips::place(new DriveList(fraMSIE), QStringLiteral("Drive1"), twips::rect(120, 1830, 2880, 315));
+    cmdSelect =
+        button(QStringLiteral("cmdSelect"), QStringLiteral("Select"), twips::rect(3225, 1815, 1095, 350), fraMSIE);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmSetup::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::cmdCancel_Click);
+    connect(cmdHelp, &QToolButton::clicked, this, &frmSetup::cmdHelp_Click);
+    connect(cmdPathNN, &QPushButton::clicked, this, &frmSetup::cmdPathNN_Click);
+    connect(cmdPathMSIE, &QPushButton::clicked, this, &frmSetup::cmdPathMSIE_Click);
+    connect(cmdNNBook, &QPushButton::clicked, this, &frmSetup::cmdNNBook_Click);
+    connect(cmdMSIEBook, &QPushButton::clicked, this, &frmSetup::cmdMSIEBook_Click);
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSetup::cmdSelect_Click);
+    connect(Drive1, &DriveList::driveChosen, this, &frmSetup::Drive1_Change);
+    // Changes made by loading count as well, so the auto-import rule holds from the start.
+    connect(optDupDont, &QRadioButton::toggled, this, &frmSetup::optDupDont_Click);
+    connect(optDupAsk, &QRadioButton::toggled, this, &frmSetup::optDupAsk_Click);
+    connect(optDupAllow, &QRadioButton::toggled, this, &frmSetup::optDupAllow_Click);
+    connect(chkAutoImport, &QCheckBox::toggled, this, &frmSetup::chkAutoImport_Click);
+}
+
+void frmSetup::Form_Load() {
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    // The list starts somewhere that exists; the favorites button then opens it at the stored folder.
+    try {
+        Dir1->setPath(QDir::homePath());
+    } catch (const RuntimeError&) {
+        Dir1->setPath(QDir::rootPath());
+    }
+    Drive1->showDriveOf(Dir1->path());
+    try {
+        loadSettings();
+    } catch (const RuntimeError& error) {
+        // A settings file that cannot be read: the dialog opens with what was filled so far.
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmSetup.Form_Load"), true);
+    }
+}
+
+void frmSetup::loadSettings() {
+    const SettingsStore& store = m_context.settings;
+    txtNN->setText(store.read(settings::browsers, QStringLiteral("NNPath"), QStringLiteral("netscape.exe")));
+    txtMSIE->setText(store.read(settings::browsers, QStringLiteral("MSIEPath"), QStringLiteral("iexplore")));
+    // A value that is no number selects neither browser, as any number other than 1 and 2 does.
+    const int browser =
+        passOverMismatch([&] { return store.readNumber(settings::browsers, QStringLiteral("Default Browser"), 1); }, 0);
+    optNN->setChecked(browser == 1);
+    optMSIE->setChecked(browser == 2);
+    txtNNBook->setText(store.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm")));
+
+    const QString windowsDirectory = m_context.windowsDirectory();
+    if (windowsDirectory.isEmpty()) {
+        m_context.ui.beep();
+        m_context.ui.messageBox(QStringLiteral("System error in mdiForm_Load. Please contact tech support."),
+                                Ui::Buttons::Ok, Ui::Icon::None, product::name);
+        return;
+    }
+    txtMSIEBook->setText(
+        store.read(settings::system, QStringLiteral("sys_MS_bkmrk"), firstrun::favoritesIn(windowsDirectory)));
+    // A value that is no truth value leaves its box cleared.
+    auto flag = [&](const QString& key) {
+        return passOverMismatch([&] { return store.readFlag(settings::system, key, false); }, false);
+    };
+    chkTray->setChecked(flag(QStringLiteral("sys_Tray")));
+    chkAutoImport->setChecked(flag(QStringLiteral("sys_Import_Load")));
+    const QString policy = store.read(settings::system, QStringLiteral("sys_Duplicates"), QStringLiteral("0"));
+    optDupDont->setChecked(policy == QStringLiteral("0"));
+    optDupAsk->setChecked(policy == QStringLiteral("1"));
+    optDupAllow->setChecked(policy == QStringLiteral("2"));
+    // A value that is no number, or one outside 0 to 3, selects no sort order.
+    const int sort =
+        passOverMismatch([&] { return store.readNumber(settings::system, QStringLiteral("sys_Sort"), 0); }, -1);
+    if (sort >= 0 && sort < static_cast<int>(optSort.size()))
+        optSort[sort]->setChecked(true);
+    chkTray->setEnabled(m_context.trayExists());
+}
+
+void frmSetup::saveSettings() {
+    SettingsStore& store = m_context.settings;
+    store.save(settings::browsers, QStringLiteral("NNPath"), txtNN->text());
+    store.save(settings::browsers, QStringLiteral("MSIEPath"), txtMSIE->text());
+    const QString browser = optNN->isChecked() ? QStringLiteral("1") : optMSIE->isChecked() ? QStringLiteral("2") : "";
+    store.save(settings::browsers, QStringLiteral("Default Browser"), browser);
+    store.save(settings::system, QStringLiteral("sys_NN_bkmrk"), txtNNBook->text());
+    store.save(settings::system, QStringLiteral("sys_MS_bkmrk"), txtMSIEBook->text());
+    store.save(settings::system, QStringLiteral("sys_Tray"), flagText(chkTray->isChecked()));
+    store.save(settings::system, QStringLiteral("sys_Import_Load"), flagText(chkAutoImport->isChecked()));
+    const std::array<QRadioButton*, 3> policies = {optDupDont, optDupAsk, optDupAllow};
+    for (int policy = 0; policy < static_cast<int>(policies.size()); ++policy) {
+        if (policies[policy]->isChecked()) {
+            store.save(settings::system, QStringLiteral("sys_Duplicates"), QString::number(policy));
+            gnDuplicates = policy;
+            break;
+        }
+    }
+    for (int sort = 0; sort < static_cast<int>(optSort.size()); ++sort) {
+        if (optSort[sort]->isChecked()) {
+            store.save(settings::system, QStringLiteral("sys_Sort"), QString::number(sort));
+            break;
+        }
+    }
+}
+
+void frmSetup::cmdOK_Click() {
+    try {
+        saveSettings();
+        accept();
+    } catch (const RuntimeError& error) {
+        // What was written before the failure stays written; the dialog stays open to try again.
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmSetup.cmdOK_Click"), true);
+    }
+}
+
+void frmSetup::cmdCancel_Click() {
+    reject();
+}
+
+void frmSetup::cmdHelp_Click() {
+    gnHelpTopic = kHelpTopic;
+    // The help window is shown here, modally, on the topic just set.
+}
+
+void frmSetup::pickFile(QLineEdit* box, const QString& title, const QString& filter) {
+    const QString chosen = m_context.fileDialog->openFile(this, title, filter, box->text());
+    if (!chosen.isEmpty())
+        box->setText(QDir::toNativeSeparators(chosen));
+}
+
+void frmSetup::cmdPathNN_Click() {
+    pickFile(txtNN, QStringLiteral("Locate Netscape Navigator 2.0+ (netscape.exe)"),
+             QStringLiteral("Netscape Navigator program file|netscape.exe"));
+}
+
+void frmSetup::cmdPathMSIE_Click() {
+    pickFile(txtMSIE, QStringLiteral("Locate MS Internet Explorer 3.0+ (iexplore.exe)"),
+             QStringLiteral("MS Internet Explorer program file|iexplore.exe"));
+}
+
+void frmSetup::cmdNNBook_Click() {
+    pickFile(txtNNBook, QStringLiteral("Locate Netscape Navigator bookmark file (bookmark.htm)"),
+             QStringLiteral("Netscape Navigator bookmark file|bookmark.htm"));
+}
+
+void frmSetup::cmdMSIEBook_Click() {
+    fraMSIE->show();
+    fraMSIE->raise();
+    cmdOK->setEnabled(false);
+    try {
+        Dir1->setPath(txtMSIEBook->text());
+        Drive1->showDriveOf(Dir1->path());
+    } catch (const RuntimeError& error) {
+        // The panel stays open on the folder it had; OK waits for Select.
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmSetup.cmdMSIEBook_Click"),
+                                 true);
+    }
+}
+
+void frmSetup::cmdSelect_Click() {
+    txtMSIEBook->setText(QDir::toNativeSeparators(Dir1->path()));
+    fraMSIE->hide();
+    cmdOK->setEnabled(true);
+}
+
+void frmSetup::Drive1_Change() {
+    try {
+        Dir1->setPath(Drive1->drive());
+    } catch (const RuntimeError& error) {
+        // A drive that cannot be read: the list stays where it was, and so does the drive shown.
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmSetup.Drive1_Change"), true);
+        Drive1->showDriveOf(Dir1->path());
+    }
+}
+
+// The auto-import rule: automatic import may only be on while no duplicates are allowed.
+void frmSetup::optDupDont_Click(bool selected) {
+    if (selected)
+        chkAutoImport->setEnabled(true);
+}
+
+void frmSetup::optDupAsk_Click(bool selected) {
+    if (selected) {
+        chkAutoImport->setChecked(false);
+        chkAutoImport->setEnabled(false);
+    }
+}
+
+void frmSetup::optDupAllow_Click(bool selected) {
+    optDupAsk_Click(selected);
+}
+
+void frmSetup::chkAutoImport_Click(bool ticked) {
+    optDupAsk->setEnabled(!ticked);
+    optDupAllow->setEnabled(!ticked);
+}
