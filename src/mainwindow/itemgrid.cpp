@@ -1,5 +1,6 @@
 #include "itemgrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,10 +94,13 @@ ItemGrid::ItemGrid(QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
 
-    for (QWidget* surface :
-         {static_cast<QWidget*>(m_caption), m_view->viewport(), static_cast<QWidget*>(m_view->horizontalHeader()),
-          static_cast<QWidget*>(m_view->verticalHeader())})
+    // A header takes its clicks on its viewport, and the top-left corner is a button of its own; whatever the
+    // view passes on (its frame lines) reaches mousePressEvent below.
+    for (QWidget* surface : {static_cast<QWidget*>(m_caption), m_view->viewport(),
+                             m_view->horizontalHeader()->viewport(), m_view->verticalHeader()->viewport()})
         surface->installEventFilter(this);
+    if (auto* corner = m_view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
 }
 
@@ -191,6 +195,11 @@ int ItemGrid::rowAt(const QPoint& point) const {
         return -1;
     const QModelIndex index = m_view->indexAt(inViewport);
     return index.isValid() ? index.row() : -1;
+}
+
+void ItemGrid::mousePressEvent(QMouseEvent* event) {
+    emit mouseDown(event->button(), event->position().toPoint());
+    event->accept();
 }
 
 bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {
