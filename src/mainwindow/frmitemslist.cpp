@@ -1,7 +1,9 @@
 #include "frmitemslist.h"
 
 #include "appicon.h"
+#include "browser/browsercapture.h"
 #include "browser/browseritemcleaning.h"
+#include "browser/browserloader.h"
 #include "categoryoutline.h"
 #include "frmcategory.h"
 #include "frmproperties.h"
@@ -94,6 +96,9 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     connect(m_trayIcon, &TrayIcon::menuRequested, this, &frmItemsList::trayIcon_MenuRequested);
     connect(m_trayIcon, &TrayIcon::showRequested, this, &frmItemsList::trayIcon_DblClick);
     connect(m_trayIcon, &TrayIcon::trayLost, this, &frmItemsList::trayIcon_Lost);
+    m_browsers = std::make_unique<BrowserLoader>(context.settings, context.log, context.ui, *txtSearch);
+    m_capture =
+        std::make_unique<BrowserCapture>(context.settings, context.log, *txtSearch, [this] { reloadOpenCategory(); });
 }
 
 frmItemsList::~frmItemsList() = default;
@@ -200,11 +205,15 @@ void frmItemsList::buildControls() {
 void frmItemsList::buildMenus() {
     mnuPopup = topLevelMenu(this, QStringLiteral("mnuPopup"), QStringLiteral("PopUp"));
     QMenu* load = addSubmenu(mnuPopup, QStringLiteral("mnuPLoad"), QStringLiteral("&Load item into"));
-    addEntry(load, QStringLiteral("mnuPLNN"), QStringLiteral("...&Netscape Navigator(r)"));
-    addEntry(load, QStringLiteral("mnuPLMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    connect(addEntry(load, QStringLiteral("mnuPLNN"), QStringLiteral("...&Netscape Navigator(r)")), &QAction::triggered,
+            this, &frmItemsList::mnuPLNN_Click);
+    connect(addEntry(load, QStringLiteral("mnuPLMS"), QStringLiteral("...&MS Internet Explorer(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPLMS_Click);
     QMenu* import = addSubmenu(mnuPopup, QStringLiteral("mnuPImport"), QStringLiteral("&Import current item from"));
-    addEntry(import, QStringLiteral("mnuPImpNN"), QStringLiteral("...&Netscape Navigator(r)"));
-    addEntry(import, QStringLiteral("mnuPImpMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    connect(addEntry(import, QStringLiteral("mnuPImpNN"), QStringLiteral("...&Netscape Navigator(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPImpNN_Click);
+    connect(addEntry(import, QStringLiteral("mnuPImpMS"), QStringLiteral("...&MS Internet Explorer(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPImpMS_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep5"));
     QMenu* book = addSubmenu(mnuPopup, QStringLiteral("mnuPBook"), QStringLiteral("Import &Bookmarks from"));
     addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)"));
@@ -230,8 +239,10 @@ void frmItemsList::buildMenus() {
     connect(addEntry(mnuTaskBar, QStringLiteral("mnuTShow"), QStringLiteral("Show Vantorel...")), &QAction::triggered,
             this, &frmItemsList::mnuTShow_Click);
     addSeparator(mnuTaskBar, QStringLiteral("mnuTSep1"));
-    addEntry(mnuTaskBar, QStringLiteral("mnuTLoadNN"), QStringLiteral("Load &Netscape Navigator(r)"));
-    addEntry(mnuTaskBar, QStringLiteral("mnuTLoadMSIE"), QStringLiteral("Load MS &Internet Explorer(r)"));
+    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTLoadNN"), QStringLiteral("Load &Netscape Navigator(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuTLoadNN_Click);
+    connect(addEntry(mnuTaskBar, QStringLiteral("mnuTLoadMSIE"), QStringLiteral("Load MS &Internet Explorer(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuTLoadMSIE_Click);
     addSeparator(mnuTaskBar, QStringLiteral("mnuTSep2"));
     connect(addEntry(mnuTaskBar, QStringLiteral("mnuTUnload"), QStringLiteral("Unload Vantorel")), &QAction::triggered,
             this, &frmItemsList::cmdUnload_Click);
@@ -429,7 +440,7 @@ void frmItemsList::Label5_Click() {
 }
 
 void frmItemsList::Label2_Click() {
-    // Opening the maker's home page in the default browser comes with the browser commands.
+    trap(QStringLiteral("frmItemsList.label2_click"), [&] { m_browsers->openHomePage(); });
 }
 
 void frmItemsList::mnuTShow_Click() {
@@ -462,7 +473,7 @@ void frmItemsList::mousePressEvent(QMouseEvent* event) {
     const bool overGrid = point.x() >= grid.left() && point.x() <= grid.left() + grid.width() &&
                           point.y() >= grid.top() && point.y() <= grid.top() + grid.height();
     if (event->button() == Qt::RightButton && overGrid)
-        mnuPopup->popup(event->globalPosition().toPoint());
+        popUpItemMenu(grdItems->mapFrom(this, point));
     QWidget::mousePressEvent(event);
 }
 
@@ -571,7 +582,12 @@ int frmItemsList::importFromBrowser(QString& title, QString& url, QString (*clea
 }
 
 void frmItemsList::msLoadIntoDefault() {
-    // Loading the current item into the default browser comes with the browser commands.
+    trap(QStringLiteral("frmItemsList.msLoadIntoDefault"), [&] { m_browsers->loadIntoDefault(currentURL()); });
+}
+
+QString frmItemsList::currentURL() const {
+    const int row = grdItems->currentRow();
+    return row < 0 ? QString() : grdItems->cell(ColURL, row);
 }
 
 QRadioButton* frmItemsList::currentSortOption() const {
@@ -694,8 +710,11 @@ void frmItemsList::cmdBottom_Click() {
 }
 
 void frmItemsList::grdItems_MouseDown(Qt::MouseButton button, const QPoint& point) {
-    if (button != Qt::RightButton)
-        return;
+    if (button == Qt::RightButton)
+        popUpItemMenu(point);
+}
+
+void frmItemsList::popUpItemMenu(const QPoint& point) {
     const int row = grdItems->rowAt(point);
     const bool overRow = row >= 0;
     if (overRow)
@@ -715,6 +734,34 @@ void frmItemsList::grdItems_MouseDown(Qt::MouseButton button, const QPoint& poin
 
 void frmItemsList::grdItems_DblClick() {
     msLoadIntoDefault();
+}
+
+// ---- Browsers
+
+void frmItemsList::mnuPLNN_Click() {
+    trap(QStringLiteral("frmItemsList.mnuPLNN_click"),
+         [&] { m_browsers->load(BrowserLoader::Browser::Navigator, currentURL()); });
+}
+
+void frmItemsList::mnuPLMS_Click() {
+    trap(QStringLiteral("frmItemsList.mnuPLMS_click"),
+         [&] { m_browsers->load(BrowserLoader::Browser::Explorer, currentURL()); });
+}
+
+void frmItemsList::mnuTLoadNN_Click() {
+    m_browsers->start(BrowserLoader::Browser::Navigator);
+}
+
+void frmItemsList::mnuTLoadMSIE_Click() {
+    m_browsers->start(BrowserLoader::Browser::Explorer);
+}
+
+void frmItemsList::mnuPImpNN_Click() {
+    m_capture->fromNavigator([this](QString& title, QString& url) { return mfImportNNURL(title, url); });
+}
+
+void frmItemsList::mnuPImpMS_Click() {
+    m_capture->fromExplorer([this](QString& title, QString& url) { return mfImportMSURL(title, url); });
 }
 
 // ---- The category pane

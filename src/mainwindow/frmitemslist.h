@@ -9,7 +9,10 @@
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class BrowserCapture;
+class BrowserLoader;
 class CategoryOutline;
 class ItemGrid;
 class LinkLabel;
@@ -46,6 +49,10 @@ public:
     int mfImportNNURL(QString& Title, QString& URL);
     int mfImportMSURL(QString& Title, QString& URL);
     void msLoadIntoDefault();
+    // The item menu at a point of the grid (its own coordinates), for a right click or a key: over a row that row
+    // becomes current; what lies under the point decides the entries and their enabling. No menu without an open
+    // category.
+    void popUpItemMenu(const QPoint& point);
 
     // The first selected of the four sort options, tested in their order; null when none is selected.
     QRadioButton* currentSortOption() const;
@@ -91,6 +98,8 @@ private:
     // Shows the window from the tray: restored, raised and active.
     void showWindow();
     void removeCurrentRowAndWrite(int row);
+    // The URL cell of the current row; empty when no row is current.
+    QString currentURL() const;
 
     // Handlers, one per control event.
     void cmdUnload_Click();
@@ -130,6 +139,12 @@ private:
     void mnuPCut_Click();
     void mnuPPaste_Click();
     void mnuPDelete_Click();
+    void mnuPLNN_Click();
+    void mnuPLMS_Click();
+    void mnuPImpNN_Click();
+    void mnuPImpMS_Click();
+    void mnuTLoadNN_Click();
+    void mnuTLoadMSIE_Click();
 
     AppContext& m_context;
     SingleCopy& m_singleCopy;
@@ -139,6 +154,8 @@ private:
     QString m_itemClipboard;
     QString m_copySource;
     QString m_moveSource;
+    std::unique_ptr<BrowserLoader> m_browsers;
+    std::unique_ptr<BrowserCapture> m_capture;
 
     QGroupBox* Frame1;
     QRadioButton* optTitle;

@@ -2,6 +2,7 @@
 
 #include "menukey.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,11 +97,14 @@ ItemGrid::ItemGrid(QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
 
-    for (QWidget* surface :
-         {static_cast<QWidget*>(m_caption), m_view->viewport(), static_cast<QWidget*>(m_view->horizontalHeader()),
-          static_cast<QWidget*>(m_view->verticalHeader())})
+    // A header takes its clicks on its viewport, and the top-left corner is a button of its own; whatever the
+    // view passes on (its frame lines) reaches mousePressEvent below.
+    for (QWidget* surface : {static_cast<QWidget*>(m_caption), m_view->viewport(),
+                             m_view->horizontalHeader()->viewport(), m_view->verticalHeader()->viewport()})
         surface->installEventFilter(this);
     m_view->installEventFilter(this);
+    if (auto* corner = m_view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
 }
 
@@ -220,6 +224,9 @@ bool ItemGrid::keyPressed(const QKeyEvent* key) {
         return true;
     }
     return false;
+void ItemGrid::mousePressEvent(QMouseEvent* event) {
+    emit mouseDown(event->button(), event->position().toPoint());
+    event->accept();
 }
 
 bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -61,6 +61,7 @@ signals:
     void deleteKeyPressed();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -11,7 +11,7 @@ RuntimeError::RuntimeError(int number, const QString& description)
 
 QString RuntimeError::describe(int number) {
     switch (number) {
-    case 5:
+    case rterr::InvalidProcedureCall:
         return QStringLiteral("Invalid procedure call or argument");
     case 6:
         return QStringLiteral("Overflow");
@@ -53,6 +53,10 @@ QString RuntimeError::describe(int number) {
         return QStringLiteral("No foreign application responded to a DDE initiate");
     case rterr::DdeRefused:
         return QStringLiteral("Foreign application won't perform DDE method or operation");
+    case rterr::DdeTimeout:
+        return QStringLiteral("Timeout occurred while waiting for DDE response");
+    case rterr::DdeBadReply:
+        return QStringLiteral("Data in wrong format");
     case rterr::ControlArrayElementMissing:
         return QStringLiteral("Control array element doesn't exist");
     case rterr::PropertyCannotBeSet:

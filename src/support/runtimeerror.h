@@ -6,6 +6,7 @@
 
 namespace rterr {
 // Run-time error numbers that handlers test for or that file-system failures map to.
+inline constexpr int InvalidProcedureCall = 5;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int BadFileName = 52;
@@ -18,6 +19,8 @@ inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int NoDdeAnswer = 282;
 inline constexpr int DdeRefused = 285;
+inline constexpr int DdeTimeout = 286;
+inline constexpr int DdeBadReply = 290;
 inline constexpr int ControlArrayElementMissing = 340;
 inline constexpr int PropertyCannotBeSet = 387;
 } // namespace rterr

@@ -5,10 +5,13 @@
 #include "mainwindow/itemgrid.h"
 #include "store/itemline.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -37,6 +40,8 @@ private slots:
     void itemMenuEnablesByWhatIsUnderThePointer_data();
     void itemMenuEnablesByWhatIsUnderThePointer();
     void itemMenuNeedsAnOpenCategory();
+    void itemMenuOpensOverEveryPartOfTheGrid_data();
+    void itemMenuOpensOverEveryPartOfTheGrid();
 
 private:
     static void startWithFruit(MainWindowFixture& f);
@@ -236,6 +241,71 @@ void tst_ItemList::itemMenuNeedsAnOpenCategory() {
     QCOMPARE(f.env.ui.events,
              QStringList({"beep", "box: You must open a category in order to utilize the menu function."}));
     QVERIFY(f.env.logLines().last().contains(QStringLiteral("frmItemsList.grdItems_MouseDown")));
+}
+
+namespace {
+// A point of the grid (its own coordinates) on one of its parts, or on the window's surface just past its edge.
+QPoint pointOfGrid(ItemGrid* grid, const QString& part) {
+    QTableView* view = grid->view();
+    const auto centreOf = [grid](QWidget* widget) { return widget->mapTo(grid, widget->rect().center()); };
+    if (part == QStringLiteral("caption"))
+        return centreOf(grid->findChild<QLabel*>(QStringLiteral("grdItemsCaption")));
+    if (part == QStringLiteral("headings"))
+        return centreOf(view->horizontalHeader()->viewport());
+    if (part == QStringLiteral("row strip"))
+        return view->verticalHeader()->viewport()->mapTo(grid, QPoint(2, view->rowViewportPosition(0) + 2));
+    if (part == QStringLiteral("corner"))
+        return view->mapTo(grid, QPoint(view->frameWidth() + 1, view->frameWidth() + 1));
+    if (part == QStringLiteral("line under the caption"))
+        return QPoint(grid->width() / 2, view->geometry().top());
+    return QPoint(grid->width(), grid->height() / 2); // the window's surface on the grid's right edge
+}
+
+// A right click delivered to whatever widget lies under the point, as a real click would be.
+void rightClickAt(QWidget* window, ItemGrid* grid, const QPoint& point) {
+    const QPoint inWindow = grid->mapTo(window, point);
+    QWidget* target = window->childAt(inWindow);
+    if (!target)
+        target = window;
+    QTest::mousePress(target, Qt::RightButton, {}, target->mapFrom(window, inWindow));
+}
+} // namespace
+
+void tst_ItemList::itemMenuOpensOverEveryPartOfTheGrid_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("categoryOpen");
+    for (const char* part :
+         {"caption", "headings", "row strip", "corner", "line under the caption", "window surface at the edge"}) {
+        QTest::newRow(part) << QString::fromLatin1(part) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, no category open").arg(QLatin1String(part))))
+            << QString::fromLatin1(part) << false;
+    }
+}
+
+void tst_ItemList::itemMenuOpensOverEveryPartOfTheGrid() {
+    QFETCH(QString, part);
+    QFETCH(bool, categoryOpen);
+    MainWindowFixture f;
+    startWithFruit(f);
+    if (!categoryOpen)
+        f.openCategory(QStringLiteral("Fruit")); // a second double-click closes it
+    auto* menu = f.control<QMenu>(QStringLiteral("mnuPopup"));
+    f.grid()->setCurrentRow(1);
+    if (!categoryOpen)
+        f.env.ui.answer(Ui::Answer::Ok);
+    rightClickAt(f.window.get(), f.grid(), pointOfGrid(f.grid(), part));
+    QCOMPARE(menu->isVisible(), categoryOpen);
+    menu->hide();
+    if (!categoryOpen) {
+        QCOMPARE(f.env.ui.events,
+                 QStringList({"beep", "box: You must open a category in order to utilize the menu function."}));
+        return;
+    }
+    QVERIFY(f.env.ui.events.isEmpty());
+    for (const char* name : {"mnuPProp", "mnuPDelete", "mnuPLoad", "mnuPCut", "mnuPCopy", "mnuPPaste"})
+        QVERIFY2(!f.action(QLatin1String(name))->isEnabled(), name);
+    for (const char* name : {"mnuPNew", "mnuPImport", "mnuPBook"})
+        QVERIFY2(f.action(QLatin1String(name))->isEnabled(), name);
 }
 
 QTEST_MAIN(tst_ItemList)

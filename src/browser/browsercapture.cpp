@@ -1,0 +1,71 @@
+#include "browsercapture.h"
+
+#include "browser/ddelink.h"
+#include "browser/windowinforeply.h"
+#include "support/errorlog.h"
+#include "support/runtimeerror.h"
+
+#include <QLineEdit>
+
+// What differs between the two browsers: the request, the cut, and the words of the reports.
+struct BrowserCapture::Source {
+    QString service;
+    QString item;
+    windowinforeply::Page (*cut)(const QString&);
+    QString successMessage;
+    QString notRunningMessage;
+    QString location;
+    QString notRunningLocation;
+};
+
+BrowserCapture::BrowserCapture(const SettingsStore& settings, ErrorLog& log, QLineEdit& replyBox,
+                               std::function<void()> reload)
+    : m_settings(settings), m_log(log), m_replyBox(replyBox), m_reload(std::move(reload)) {
+}
+
+void BrowserCapture::fromNavigator(const Import& mfImportNNURL) {
+    static const Source navigator{
+        QStringLiteral("NETSCAPE|WWW_GetWindowInfo"),
+        QStringLiteral("-1"),
+        &windowinforeply::cutNavigator,
+        QStringLiteral("URL imported successfully from Netscape Navigator."),
+        QStringLiteral("Netscape Navigator is not currently running.  You can not import the current URL of a "
+                       "browser that is not currently running."),
+        QStringLiteral("frmItemsList.mnuPImpNN_Click"),
+        QStringLiteral("frmItemsList.mnuPimpNN_Click"),
+    };
+    capture(navigator, mfImportNNURL);
+}
+
+void BrowserCapture::fromExplorer(const Import& mfImportMSURL) {
+    static const Source explorer{
+        QStringLiteral("iexplore|WWW_GetWindowInfo"),
+        QStringLiteral("DoGetWindowInfo"),
+        &windowinforeply::cutExplorer,
+        QStringLiteral("URL imported successfully from MS Internet Explorer."),
+        QStringLiteral("Internet Explorer is not currently running.  You can not import the current URL of a "
+                       "browser that is not currently running."),
+        QStringLiteral("frmItemsList.mnuPImpMS_Click"),
+        QStringLiteral("frmItemsList.mnuPimpMS_Click"),
+    };
+    capture(explorer, mfImportMSURL);
+}
+
+void BrowserCapture::capture(const Source& source, const Import& import) {
+    try {
+        DdeLink(m_settings, m_replyBox).exchange(source.service, source.item);
+        windowinforeply::Page page = source.cut(m_replyBox.text());
+        m_replyBox.clear();
+        if (import(page.title, page.url) != 0) {
+            m_reload();
+            m_log.gsLogError(0, source.successMessage, source.location, true);
+        } else {
+            m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry."), source.location, true);
+        }
+    } catch (const RuntimeError& error) {
+        if (error.number() == rterr::NoDdeAnswer)
+            m_log.gsLogError(0, source.notRunningMessage, source.notRunningLocation, true);
+        else
+            m_log.gsLogError(error.number(), error.description(), source.location, true);
+    }
+}

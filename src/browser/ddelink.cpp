@@ -1,0 +1,37 @@
+#include "ddelink.h"
+
+#include "browser/conversation.h"
+#include "store/settingsstore.h"
+#include "support/runtimeerror.h"
+
+#include <QLineEdit>
+
+namespace {
+void runStep(bool passOverRefusal, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const RuntimeError& error) {
+        if (!passOverRefusal || error.number() != rterr::DdeRefused)
+            throw;
+    }
+}
+} // namespace
+
+DdeLink::DdeLink(const SettingsStore& settings, QLineEdit& replyBox) : m_settings(settings), m_replyBox(replyBox) {
+}
+
+int DdeLink::timeoutMs() const {
+    bool number = false;
+    const int value = m_settings.read(settings::browsers, browsersettings::timeoutKey).trimmed().toInt(&number);
+    return number && value > 0 ? value : browsersettings::defaultTimeoutMs;
+}
+
+void DdeLink::exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal) {
+    const qsizetype bar = applicationAndTopic.indexOf(u'|');
+    const QString application = applicationAndTopic.left(bar);
+    const QString topic = bar < 0 ? QString() : applicationAndTopic.mid(bar + 1);
+    std::unique_ptr<Conversation> conversation = Conversation::create(timeoutMs());
+    runStep(passOverRefusal, [&] { conversation->initiate(application, topic); });
+    runStep(passOverRefusal, [&] { m_replyBox.setText(conversation->request(item)); });
+    conversation->terminate();
+}
