@@ -5,6 +5,8 @@
 #include "categoryoutline.h"
 #include "frmcategory.h"
 #include "frmproperties.h"
+#include "import/favoritesimport.h"
+#include "import/navigatorimport.h"
 #include "itemgrid.h"
 #include "linklabel.h"
 #include "store/duplicatecheck.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 
@@ -150,9 +153,11 @@ void frmItemsList::buildControls() {
                            twips::toPixels(180));
     }
 
-    SSPanel1 = twips::place(new QFrame(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
+    // The panel's caption is the status line; the buttons stand on it, left and right of its centre.
+    SSPanel1 = twips::place(new QLabel(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
     SSPanel1->setFrameShape(QFrame::Panel);
     SSPanel1->setFrameShadow(QFrame::Raised);
+    SSPanel1->setAlignment(Qt::AlignCenter);
     cmdHelp = twips::place(new QToolButton(SSPanel1), QStringLiteral("cmdHelp"), twips::rect(60, 30, 375, 375));
     cmdHelp->setIcon(appicon::helpPicture());
     cmdHelp->setIconSize(QSize(20, 20));
@@ -183,8 +188,10 @@ void frmItemsList::buildMenus() {
     addEntry(import, QStringLiteral("mnuPImpMS"), QStringLiteral("...&MS Internet Explorer(r)"));
     addSeparator(mnuPopup, QStringLiteral("mnuPSep5"));
     QMenu* book = addSubmenu(mnuPopup, QStringLiteral("mnuPBook"), QStringLiteral("Import &Bookmarks from"));
-    addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)"));
-    addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    connect(addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPBookNN_Click);
+    connect(addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPBookMS_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep6"));
     connect(addEntry(mnuPopup, QStringLiteral("mnuPNew"), QStringLiteral("&New Item...")), &QAction::triggered, this,
             &frmItemsList::mnuPNew_Click);
@@ -345,7 +352,8 @@ bool frmItemsList::runStartUp() {
     if (autoImport) {
         BusyPointer busy(m_context.ui);
         mbAutoImport = true;
-        // The bookmark imports run here once they exist.
+        mnuPBookNN_Click();
+        mnuPBookMS_Click();
         mbAutoImport = false;
     }
     return true;
@@ -887,6 +895,44 @@ void frmItemsList::mnuCPaste_Click() {
         m_copySource.clear();
         m_moveSource.clear();
     });
+}
+
+// ---- Bookmark imports
+
+void frmItemsList::mnuPBookNN_Click() {
+    runImport([this] { NavigatorImport(*this, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL(); });
+}
+
+void frmItemsList::mnuPBookMS_Click() {
+    runImport([this] { FavoritesImport(*this, m_context.settings, m_context.ui, m_context.log).run(); });
+}
+
+void frmItemsList::runImport(const std::function<void()>& import) {
+    // The window keeps painting during an import and a posted command may run meanwhile: a second import would
+    // mix its counts and messages with the first one's.
+    if (m_importRunning) {
+        m_context.ui.beep();
+        return;
+    }
+    m_importRunning = true;
+    const auto ended = qScopeGuard([this] { m_importRunning = false; });
+    m_sincePainted.start();
+    import();
+}
+
+void frmItemsList::letPendingEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+void frmItemsList::setStatusLine(const QString& text) {
+    SSPanel1->setText(text);
+    // Painted a few times a second: the window stays drawn and the count visible, while the user's clicks and keys
+    // wait until the import has ended, so none can change the open category under it.
+    static constexpr int kPaintInterval = 50;
+    if (m_importRunning && m_sincePainted.hasExpired(kPaintInterval)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sincePainted.start();
+    }
 }
 
 // ---- The item properties dialog

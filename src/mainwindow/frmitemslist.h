@@ -2,10 +2,12 @@
 // The main window: start-up and shutdown, the item list with its sorting and search, the category pane and its
 // commands, the program's clipboard. Every command of the program is reached from here.
 
+#include "import/importhost.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "store/categoryfolder.h"
 
+#include <QElapsedTimer>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -24,7 +26,7 @@ class QRadioButton;
 class QToolButton;
 class SingleCopy;
 
-class frmItemsList : public QWidget {
+class frmItemsList : public QWidget, public ImportHost {
     Q_OBJECT
 public:
     frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent = nullptr);
@@ -42,14 +44,19 @@ public:
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
     // A title and URL taken from a browser, cleaned in place by that browser's rules and offered to the duplicate
     // check; nonzero when the item was added. Both texts empty afterwards: the user cancelled.
-    int mfImportNNURL(QString& Title, QString& URL);
-    int mfImportMSURL(QString& Title, QString& URL);
+    int mfImportNNURL(QString& Title, QString& URL) override;
+    int mfImportMSURL(QString& Title, QString& URL) override;
     void msLoadIntoDefault();
 
     // The first selected of the four sort options, tested in their order; null when none is selected.
     QRadioButton* currentSortOption() const;
     // Reloads the open category with the current sort option.
-    void reloadOpenCategory();
+    void reloadOpenCategory() override;
+
+    // What the bookmark imports see of the window.
+    void letPendingEventsRun() override;
+    void setStatusLine(const QString& text) override;
+    bool isAutoImport() const override { return mbAutoImport; }
 
     // The category whose items the grid holds; empty when none is open.
     QString openCategory() const { return m_openCategory; }
@@ -89,6 +96,8 @@ private:
     QString currentCategoryName() const;
     void endProgram();
     void removeCurrentRowAndWrite(int row);
+    // Runs one bookmark import; one started while another runs is refused with a beep.
+    void runImport(const std::function<void()>& import);
 
     // Handlers, one per control event.
     void cmdUnload_Click();
@@ -125,6 +134,8 @@ private:
     void mnuPCut_Click();
     void mnuPPaste_Click();
     void mnuPDelete_Click();
+    void mnuPBookNN_Click();
+    void mnuPBookMS_Click();
 
     AppContext& m_context;
     SingleCopy& m_singleCopy;
@@ -134,6 +145,9 @@ private:
     QString m_itemClipboard;
     QString m_copySource;
     QString m_moveSource;
+    bool m_importRunning = false;
+    // When the window was last painted during an import.
+    QElapsedTimer m_sincePainted;
 
     QGroupBox* Frame1;
     QRadioButton* optTitle;
@@ -149,7 +163,7 @@ private:
     LinkLabel* Label4;
     LinkLabel* Label5;
     LinkLabel* Label2;
-    QFrame* SSPanel1;
+    QLabel* SSPanel1;
     QToolButton* cmdHelp;
     QPushButton* cmdUnload;
     QPushButton* cmdSetup;
