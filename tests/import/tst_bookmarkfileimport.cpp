@@ -47,6 +47,7 @@ private slots:
     void missingFile_data();
     void missingFile();
     void readsLineEndsAndEncodings();
+    void browserExportThroughTheWindow_data();
     void browserExportThroughTheWindow();
     void cancelOnTheThirdLink();
     void secondImportWhileOneRunsIsRefused();
@@ -220,10 +221,23 @@ void TestBookmarkFileImport::readsLineEndsAndEncodings() {
     QCOMPARE(host.offered, expected);
 }
 
+void TestBookmarkFileImport::browserExportThroughTheWindow_data() {
+    QTest::addColumn<bool>("crlf");
+    QTest::newRow("as the browser wrote it") << false;
+    QTest::newRow("with CR LF line ends") << true;
+}
+
 void TestBookmarkFileImport::browserExportThroughTheWindow() {
+    QFETCH(bool, crlf);
     MainWindowFixture f;
     QVERIFY(f.start());
-    const QString exportFile = fixtures::path(QStringLiteral("firefox-export/bookmarks.html"));
+    QString exportFile = fixtures::path(QStringLiteral("firefox-export/bookmarks.html"));
+    if (crlf) {
+        QFile original(exportFile);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        f.env.writeFile(QStringLiteral("bookmarks.html"), original.readAll().replace("\n", "\r\n"));
+        exportFile = f.env.path(QStringLiteral("bookmarks.html"));
+    }
     f.env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), exportFile);
     QFile expectedFile(QStringLiteral(VANTOREL_TEST_DATA "/import/firefox-export.tsv"));
     QVERIFY(expectedFile.open(QIODevice::ReadOnly));
