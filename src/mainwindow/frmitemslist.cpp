@@ -75,7 +75,8 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 } // namespace
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
-    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory) {
+    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory),
+      m_duplicateCheck(m_folder, context.ui, context.clock, context.log) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
     setWindowIcon(appicon::icon());
@@ -473,15 +474,14 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
             lines = m_folder.readLines(name);
         }
         lines.removeAll(QString());
-        lstInvisible.clear();
-        lstInvisible.addItems(lines);
         QList<ItemRow> rows;
-        rows.reserve(lstInvisible.count());
-        for (int i = 0; i < lstInvisible.count(); ++i)
-            rows.append(itemline::parse(lstInvisible.item(i)));
-        grdItems->setRows(std::move(rows));
+        rows.reserve(lines.size());
+        for (const QString& line : std::as_const(lines))
+            rows.append(itemline::parse(line));
+        // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
-            selectSortOption(option);
+            option->setChecked(true);
+        showSorted(std::move(rows), option, &lines);
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsInitItemGrid"), true);
     }
@@ -504,8 +504,7 @@ bool frmItemsList::gsWriteGrid() {
 }
 
 int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
-    DuplicateCheck check(m_folder, m_context.ui, m_context.clock, m_context.log);
-    return check.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
+    return m_duplicateCheck.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
 }
 
 int frmItemsList::mfImportNNURL(QString& Title, QString& URL) {
@@ -552,25 +551,28 @@ void frmItemsList::selectSortOption(QRadioButton* option) {
 }
 
 void frmItemsList::sortBy(QRadioButton* option) {
-    const auto& order = option == optURL       ? kURLOrder
-                        : option == optDateEnt ? kDateEntOrder
-                        : option == optDateMod ? kDateModOrder
-                                               : kTitleOrder;
+    showSorted(grdItems->rows(), option, nullptr);
+}
+
+void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines) {
+    const auto* order = option == optURL       ? &kURLOrder
+                        : option == optDateEnt ? &kDateEntOrder
+                        : option == optDateMod ? &kDateModOrder
+                        : option               ? &kTitleOrder
+                                               : nullptr;
     BusyPointer busy(m_context.ui);
-    txtSearch->clear();
-    lstInvisible.clear();
-    QStringList keys;
-    keys.reserve(grdItems->rowCount());
-    for (int row = 0; row < grdItems->rowCount(); ++row)
-        keys.append(itemline::join(grdItems->row(row), order));
-    lstInvisible.addItems(keys);
-    // Each key carries the position of its row, so every cell comes back exactly as it went in.
+    if (order)
+        txtSearch->clear();
+    lstInvisible.sort(rows, order, lines);
+    // Each entry is the position of its row, so every cell comes back exactly as it went in.
     QList<ItemRow> sorted;
     sorted.reserve(lstInvisible.count());
     for (int i = 0; i < lstInvisible.count(); ++i)
-        sorted.append(grdItems->row(lstInvisible.itemData(i)));
+        sorted.append(std::move(rows[lstInvisible.itemData(i)]));
+    rows.clear();
     grdItems->setRows(std::move(sorted));
-    grdItems->setDisplayOrder(order);
+    if (order)
+        grdItems->setDisplayOrder(*order);
 }
 
 void frmItemsList::optTitle_Click() {

@@ -6,6 +6,7 @@
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "store/categoryfolder.h"
+#include "store/duplicatecheck.h"
 
 #include <QElapsedTimer>
 #include <QVariantList>
@@ -89,6 +90,8 @@ private:
     QString openOrDefaultCategory() const;
     void setOpenCategory(const QString& name);
     void sortBy(QRadioButton* option);
+    // Shows rows in the order of the option's sort (see SorterList::sort); no option: the lines' order.
+    void showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines);
     void selectSortOption(QRadioButton* option);
     int searchColumn() const;
     int categoryEntryOf(int entry) const;
@@ -140,6 +143,8 @@ private:
     AppContext& m_context;
     SingleCopy& m_singleCopy;
     CategoryFolder m_folder;
+    // Kept for the window's life: it remembers what it read from the category files between calls.
+    DuplicateCheck m_duplicateCheck;
     QString m_openCategory;
     // The program's clipboard: one item line, and the name of a category to copy or to move (one at most).
     QString m_itemClipboard;
