@@ -10,12 +10,11 @@
 #include "support/clock.h"
 #include "support/errorlog.h"
 #include "support/singlecopy.h"
-#include "support/textfile.h"
 #include "support/ui.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTableView>
@@ -59,26 +58,6 @@ struct Program {
     frmItemsList window;
 };
 
-// Stand-in for the bookmark-file import until it lands: the same calls into the window, one link at a time,
-// and one reload at the end; only the importer's own parsing rules are missing.
-void importBookmarkFile(frmItemsList& window, const QString& file) {
-    int added = 0;
-    for (const QString& line : textfile::readLines(file)) {
-        const qsizetype href = line.indexOf(QLatin1String("<A HREF=\""));
-        if (href < 0)
-            continue;
-        const qsizetype urlEnd = line.indexOf(u'"', href + 9);
-        const qsizetype titleStart = line.indexOf(u'>', urlEnd) + 1;
-        const qsizetype titleEnd = line.indexOf(QLatin1String("</A>"), titleStart);
-        QString url = line.mid(href + 9, urlEnd - href - 9);
-        QString title = line.mid(titleStart, titleEnd - titleStart);
-        if (window.mfImportNNURL(title, url) != 0)
-            ++added;
-    }
-    if (added > 0)
-        window.reloadOpenCategory();
-}
-
 // The favorites files in the order the import takes them: the folder's own, then each direct subfolder's.
 QStringList favoritesFiles(const QString& directory) {
     QStringList files;
@@ -91,37 +70,18 @@ QStringList favoritesFiles(const QString& directory) {
     return files;
 }
 
-QString shortcutURL(const QString& file) {
-    QString url;
-    for (const QString& line : textfile::readLines(file))
-        if (line.contains(QLatin1String("URL=")))
-            url = line.mid(line.indexOf(QLatin1String("URL=")) + 4);
-    return url;
-}
-
-// Stand-in for the favorites import until it lands, as above.
-void importFavorites(frmItemsList& window, const QString& directory) {
-    int added = 0;
-    for (const QString& file : favoritesFiles(directory)) {
-        QString title = QFileInfo(file).completeBaseName();
-        QString url = shortcutURL(file);
-        if (window.mfImportMSURL(title, url) != 0)
-            ++added;
-    }
-    if (added > 0)
-        window.reloadOpenCategory();
-}
-
 // import nn|ms <source> <data> <config>: the program started on the data, then the import, up to the reloaded grid.
 int importJob(int argc, char* argv[], const QStringList& arguments) {
     QApplication app(argc, argv);
     Program program(arguments.at(3), arguments.at(4));
     program.window.Form_Load();
+    const bool navigator = arguments.at(1) == QLatin1String("nn");
+    program.settings.save(settings::system, navigator ? QStringLiteral("sys_NN_bkmrk") : QStringLiteral("sys_MS_bkmrk"),
+                          arguments.at(2));
+    QAction* command =
+        program.window.findChild<QAction*>(navigator ? QStringLiteral("mnuPBookNN") : QStringLiteral("mnuPBookMS"));
     bench::JobSpan span;
-    if (arguments.at(1) == QLatin1String("nn"))
-        importBookmarkFile(program.window, arguments.at(2));
-    else
-        importFavorites(program.window, arguments.at(2));
+    command->trigger();
     span.report();
     return 0;
 }
