@@ -57,8 +57,8 @@ private slots:
     void titles_data();
     void titles();
     void visitsTheFolderThenItsDirectSubfolders();
-    void cancelInTheRootVisitsNoSubfolder();
-    void cancelInASubfolderEndsTheRun();
+    void cancelEndsTheRun_data();
+    void cancelEndsTheRun();
     void emptyFolderImportsNothing();
     void refusesAMissingFolder_data();
     void refusesAMissingFolder();
@@ -150,11 +150,20 @@ void TestFavoritesImport::visitsTheFolderThenItsDirectSubfolders() {
     QVERIFY(!env.ui.busy());
 }
 
-void TestFavoritesImport::cancelInTheRootVisitsNoSubfolder() {
+void TestFavoritesImport::cancelEndsTheRun_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("added");
+    // Root files first: Cancel on the second ends the run before any subfolder.
+    QTest::newRow("in the folder itself") << QStringList{"A.url", "B.url", "Links/C.url"} << 2 << 1;
+    QTest::newRow("in a subfolder") << QStringList{"Links/C.url", "Links/D.url", "More/E.url"} << 2 << 1;
+}
+
+void TestFavoritesImport::cancelEndsTheRun() {
+    QFETCH(QStringList, files);
     QTemporaryDir root;
-    writeFile(root.path() + "/A.url", favorite("http://a/"));
-    writeFile(root.path() + "/B.url", favorite("http://b/"));
-    writeFile(root.path() + "/Links/C.url", favorite("http://c/"));
+    for (const QString& file : files)
+        writeFile(root.filePath(file), favorite("http://" + file.toUtf8() + "/"));
     TestEnvironment env;
     FakeImportHost host;
     host.answer(FakeImportHost::Answer::Added);
@@ -162,27 +171,11 @@ void TestFavoritesImport::cancelInTheRootVisitsNoSubfolder() {
     env.ui.answer(Ui::Answer::Ok);
     run(env, host, root.path());
 
-    QCOMPARE(host.offered.size(), 2);
+    QTEST(int(host.offered.size()), "offered");
+    QFETCH(int, added);
     QCOMPARE(host.reloads, 1);
-    QCOMPARE(env.ui.boxTexts(), QStringList{success(1)});
+    QCOMPARE(env.ui.boxTexts(), QStringList{success(added)});
     QCOMPARE(host.statusLines.last(), QString());
-    QVERIFY(!env.ui.busy());
-}
-
-void TestFavoritesImport::cancelInASubfolderEndsTheRun() {
-    QTemporaryDir root;
-    writeFile(root.path() + "/Links/C.url", favorite("http://c/"));
-    writeFile(root.path() + "/Links/D.url", favorite("http://d/"));
-    writeFile(root.path() + "/More/E.url", favorite("http://e/"));
-    TestEnvironment env;
-    FakeImportHost host;
-    host.answer(FakeImportHost::Answer::Cancel);
-    env.ui.answer(Ui::Answer::Ok);
-    run(env, host, root.path());
-
-    QCOMPARE(host.offered.size(), 1);
-    QCOMPARE(host.reloads, 0);
-    QCOMPARE(env.ui.boxTexts(), QStringList{success(0)});
     QVERIFY(!env.ui.busy());
 }
 
