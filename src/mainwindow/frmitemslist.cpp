@@ -7,6 +7,8 @@
 #include "categoryoutline.h"
 #include "frmcategory.h"
 #include "frmproperties.h"
+#include "import/favoritesimport.h"
+#include "import/navigatorimport.h"
 #include "itemgrid.h"
 #include "linklabel.h"
 #include "setup/frmsetup.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 
@@ -80,7 +83,8 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 } // namespace
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
-    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory) {
+    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory),
+      m_duplicateCheck(m_folder, context.ui, context.clock, context.log) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
     setWindowIcon(appicon::icon());
@@ -179,9 +183,11 @@ void frmItemsList::buildControls() {
                            twips::toPixels(180));
     }
 
-    SSPanel1 = twips::place(new QFrame(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
+    // The panel's caption is the status line; the buttons stand on it, left and right of its centre.
+    SSPanel1 = twips::place(new QLabel(this), QStringLiteral("SSPanel1"), twips::rect(0, 5415, 9270, 465));
     SSPanel1->setFrameShape(QFrame::Panel);
     SSPanel1->setFrameShadow(QFrame::Raised);
+    SSPanel1->setAlignment(Qt::AlignCenter);
     cmdHelp = twips::place(new QToolButton(SSPanel1), QStringLiteral("cmdHelp"), twips::rect(60, 30, 375, 375));
     cmdHelp->setIcon(appicon::helpPicture());
     cmdHelp->setIconSize(QSize(20, 20));
@@ -216,8 +222,10 @@ void frmItemsList::buildMenus() {
             &QAction::triggered, this, &frmItemsList::mnuPImpMS_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep5"));
     QMenu* book = addSubmenu(mnuPopup, QStringLiteral("mnuPBook"), QStringLiteral("Import &Bookmarks from"));
-    addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)"));
-    addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)"));
+    connect(addEntry(book, QStringLiteral("mnuPBookNN"), QStringLiteral("...&Netscape Navigator(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPBookNN_Click);
+    connect(addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)")),
+            &QAction::triggered, this, &frmItemsList::mnuPBookMS_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep6"));
     connect(addEntry(mnuPopup, QStringLiteral("mnuPNew"), QStringLiteral("&New Item...")), &QAction::triggered, this,
             &frmItemsList::mnuPNew_Click);
@@ -383,7 +391,8 @@ bool frmItemsList::runStartUp() {
     if (autoImport) {
         BusyPointer busy(m_context.ui);
         mbAutoImport = true;
-        // The bookmark imports run here once they exist.
+        mnuPBookNN_Click();
+        mnuPBookMS_Click();
         mbAutoImport = false;
     }
     return true;
@@ -525,15 +534,14 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
             lines = m_folder.readLines(name);
         }
         lines.removeAll(QString());
-        lstInvisible.clear();
-        lstInvisible.addItems(lines);
         QList<ItemRow> rows;
-        rows.reserve(lstInvisible.count());
-        for (int i = 0; i < lstInvisible.count(); ++i)
-            rows.append(itemline::parse(lstInvisible.item(i)));
-        grdItems->setRows(std::move(rows));
+        rows.reserve(lines.size());
+        for (const QString& line : std::as_const(lines))
+            rows.append(itemline::parse(line));
+        // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
-            selectSortOption(option);
+            option->setChecked(true);
+        showSorted(std::move(rows), option, &lines);
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsInitItemGrid"), true);
     }
@@ -556,8 +564,7 @@ bool frmItemsList::gsWriteGrid() {
 }
 
 int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
-    DuplicateCheck check(m_folder, m_context.ui, m_context.clock, m_context.log);
-    return check.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
+    return m_duplicateCheck.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
 }
 
 int frmItemsList::mfImportNNURL(QString& Title, QString& URL) {
@@ -609,25 +616,28 @@ void frmItemsList::selectSortOption(QRadioButton* option) {
 }
 
 void frmItemsList::sortBy(QRadioButton* option) {
-    const auto& order = option == optURL       ? kURLOrder
-                        : option == optDateEnt ? kDateEntOrder
-                        : option == optDateMod ? kDateModOrder
-                                               : kTitleOrder;
+    showSorted(grdItems->rows(), option, nullptr);
+}
+
+void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines) {
+    const auto* order = option == optURL       ? &kURLOrder
+                        : option == optDateEnt ? &kDateEntOrder
+                        : option == optDateMod ? &kDateModOrder
+                        : option               ? &kTitleOrder
+                                               : nullptr;
     BusyPointer busy(m_context.ui);
-    txtSearch->clear();
-    lstInvisible.clear();
-    QStringList keys;
-    keys.reserve(grdItems->rowCount());
-    for (int row = 0; row < grdItems->rowCount(); ++row)
-        keys.append(itemline::join(grdItems->row(row), order));
-    lstInvisible.addItems(keys);
-    // Each key carries the position of its row, so every cell comes back exactly as it went in.
+    if (order)
+        txtSearch->clear();
+    lstInvisible.sort(rows, order, lines);
+    // Each entry is the position of its row, so every cell comes back exactly as it went in.
     QList<ItemRow> sorted;
     sorted.reserve(lstInvisible.count());
     for (int i = 0; i < lstInvisible.count(); ++i)
-        sorted.append(grdItems->row(lstInvisible.itemData(i)));
+        sorted.append(std::move(rows[lstInvisible.itemData(i)]));
+    rows.clear();
     grdItems->setRows(std::move(sorted));
-    grdItems->setDisplayOrder(order);
+    if (order)
+        grdItems->setDisplayOrder(*order);
 }
 
 void frmItemsList::optTitle_Click() {
@@ -982,6 +992,44 @@ void frmItemsList::mnuCPaste_Click() {
         m_copySource.clear();
         m_moveSource.clear();
     });
+}
+
+// ---- Bookmark imports
+
+void frmItemsList::mnuPBookNN_Click() {
+    runImport([this] { NavigatorImport(*this, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL(); });
+}
+
+void frmItemsList::mnuPBookMS_Click() {
+    runImport([this] { FavoritesImport(*this, m_context.settings, m_context.ui, m_context.log).run(); });
+}
+
+void frmItemsList::runImport(const std::function<void()>& import) {
+    // The window keeps painting during an import and a posted command may run meanwhile: a second import would
+    // mix its counts and messages with the first one's.
+    if (m_importRunning) {
+        m_context.ui.beep();
+        return;
+    }
+    m_importRunning = true;
+    const auto ended = qScopeGuard([this] { m_importRunning = false; });
+    m_sincePainted.start();
+    import();
+}
+
+void frmItemsList::letPendingEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+void frmItemsList::setStatusLine(const QString& text) {
+    SSPanel1->setText(text);
+    // Painted a few times a second: the window stays drawn and the count visible, while the user's clicks and keys
+    // wait until the import has ended, so none can change the open category under it.
+    static constexpr int kPaintInterval = 50;
+    if (m_importRunning && m_sincePainted.hasExpired(kPaintInterval)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sincePainted.start();
+    }
 }
 
 // ---- The item properties dialog

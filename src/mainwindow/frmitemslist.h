@@ -2,10 +2,13 @@
 // The main window: start-up and shutdown, the item list with its sorting and search, the category pane and its
 // commands, the program's clipboard. Every command of the program is reached from here.
 
+#include "import/importhost.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "store/categoryfolder.h"
+#include "store/duplicatecheck.h"
 
+#include <QElapsedTimer>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -28,7 +31,7 @@ class QToolButton;
 class SingleCopy;
 class TrayIcon;
 
-class frmItemsList : public QWidget {
+class frmItemsList : public QWidget, public ImportHost {
     Q_OBJECT
 public:
     frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent = nullptr);
@@ -46,8 +49,8 @@ public:
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
     // A title and URL taken from a browser, cleaned in place by that browser's rules and offered to the duplicate
     // check; nonzero when the item was added. Both texts empty afterwards: the user cancelled.
-    int mfImportNNURL(QString& Title, QString& URL);
-    int mfImportMSURL(QString& Title, QString& URL);
+    int mfImportNNURL(QString& Title, QString& URL) override;
+    int mfImportMSURL(QString& Title, QString& URL) override;
     void msLoadIntoDefault();
     // The item menu at a point of the grid (its own coordinates), for a right click or a key: over a row that row
     // becomes current; what lies under the point decides the entries and their enabling. No menu without an open
@@ -57,7 +60,12 @@ public:
     // The first selected of the four sort options, tested in their order; null when none is selected.
     QRadioButton* currentSortOption() const;
     // Reloads the open category with the current sort option.
-    void reloadOpenCategory();
+    void reloadOpenCategory() override;
+
+    // What the bookmark imports see of the window.
+    void letPendingEventsRun() override;
+    void setStatusLine(const QString& text) override;
+    bool isAutoImport() const override { return mbAutoImport; }
 
     // The category whose items the grid holds; empty when none is open.
     QString openCategory() const { return m_openCategory; }
@@ -89,6 +97,8 @@ private:
     QString openOrDefaultCategory() const;
     void setOpenCategory(const QString& name);
     void sortBy(QRadioButton* option);
+    // Shows rows in the order of the option's sort (see SorterList::sort); no option: the lines' order.
+    void showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines);
     void selectSortOption(QRadioButton* option);
     int searchColumn() const;
     int categoryEntryOf(int entry) const;
@@ -100,6 +110,8 @@ private:
     void removeCurrentRowAndWrite(int row);
     // The URL cell of the current row; empty when no row is current.
     QString currentURL() const;
+    // Runs one bookmark import; one started while another runs is refused with a beep.
+    void runImport(const std::function<void()>& import);
 
     // Handlers, one per control event.
     void cmdUnload_Click();
@@ -145,10 +157,14 @@ private:
     void mnuPImpMS_Click();
     void mnuTLoadNN_Click();
     void mnuTLoadMSIE_Click();
+    void mnuPBookNN_Click();
+    void mnuPBookMS_Click();
 
     AppContext& m_context;
     SingleCopy& m_singleCopy;
     CategoryFolder m_folder;
+    // Kept for the window's life: it remembers what it read from the category files between calls.
+    DuplicateCheck m_duplicateCheck;
     QString m_openCategory;
     // The program's clipboard: one item line, and the name of a category to copy or to move (one at most).
     QString m_itemClipboard;
@@ -156,6 +172,9 @@ private:
     QString m_moveSource;
     std::unique_ptr<BrowserLoader> m_browsers;
     std::unique_ptr<BrowserCapture> m_capture;
+    bool m_importRunning = false;
+    // When the window was last painted during an import.
+    QElapsedTimer m_sincePainted;
 
     QGroupBox* Frame1;
     QRadioButton* optTitle;
@@ -171,7 +190,7 @@ private:
     LinkLabel* Label4;
     LinkLabel* Label5;
     LinkLabel* Label2;
-    QFrame* SSPanel1;
+    QLabel* SSPanel1;
     QToolButton* cmdHelp;
     QPushButton* cmdUnload;
     QPushButton* cmdSetup;

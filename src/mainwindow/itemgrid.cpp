@@ -126,6 +126,10 @@ const ItemRow& ItemGrid::row(int row) const {
     return m_model->rows.at(row);
 }
 
+QList<ItemRow> ItemGrid::rows() const {
+    return m_model->rows;
+}
+
 QString ItemGrid::cell(int column, int row) const {
     return m_model->rows.at(row)[column];
 }

@@ -24,6 +24,8 @@ public:
 
     int rowCount() const;
     const ItemRow& row(int row) const;
+    // Every row, shared with the grid until either side changes.
+    QList<ItemRow> rows() const;
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
     // Appends a row parsed from a row string (an item line).

@@ -1,6 +1,8 @@
 #pragma once
-// The hidden sorter list: strings kept in ascending order, compared upper-cased code unit by code unit (the
-// comparison the incremental search uses too). Each entry may carry a number, like a list box's item data.
+// The hidden sorter list: the order of the item list's rows by a sort key, keys compared upper-cased code unit by
+// code unit (the comparison the incremental search uses too). It keeps the rows' positions, not copies of them.
+
+#include "store/itemline.h"
 
 #include <QList>
 #include <QString>
@@ -8,23 +10,19 @@
 
 class SorterList {
 public:
-    void clear() { m_entries.clear(); }
-    int count() const { return static_cast<int>(m_entries.size()); }
-    QString item(int index) const { return m_entries.at(index).text; }
-    int itemData(int index) const { return m_entries.at(index).data; }
+    void clear() { m_order.clear(); }
+    int count() const { return static_cast<int>(m_order.size()); }
+    // The position, among the rows sorted, of the row at this place of the order.
+    int itemData(int index) const { return m_order.at(index); }
 
-    // Adds strings, sorting once: O(n log n) where one insertion a string would be O(n^2).
-    // The i-th string carries the number i.
-    void addItems(const QStringList& texts);
+    // Orders rows by their key: the cells in the given column order, each enclosed in "!" and joined by ",".
+    // Rows of equal keys take the order of the lines they were read from when those are given (the order that
+    // sorting the lines first would give), and otherwise keep their order. Without columns the lines alone decide.
+    void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
 
     // The comparison key of a text: its upper-cased form.
     static QString sortKey(const QString& text);
 
 private:
-    struct Entry {
-        QString key;
-        QString text;
-        int data;
-    };
-    QList<Entry> m_entries;
+    QList<int> m_order;
 };

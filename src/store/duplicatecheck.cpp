@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 namespace {
 const QString kLocation = QStringLiteral("frmItemsList.mfCheckForDupes");
 
@@ -23,14 +21,10 @@ enum Policy { DontAllow = 0, Ask = 1, Allow = 2 };
 QString duplicateKey(const QString& title, const QString& url) {
     return u'!' + title + QStringLiteral("!,!") + url + u'!';
 }
-
-bool holdsDuplicate(const QStringList& lines, const QString& key) {
-    return std::any_of(lines.begin(), lines.end(), [&key](const QString& line) { return line.startsWith(key); });
-}
 } // namespace
 
 DuplicateCheck::DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log)
-    : m_folder(folder), m_ui(ui), m_clock(clock), m_log(log) {
+    : m_index(folder), m_ui(ui), m_clock(clock), m_log(log) {
 }
 
 int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs,
@@ -52,17 +46,15 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
         const QString modified = itemline::dateStamp(m_clock.now());
         const QString line = hasDescription ? itemline::newLine(title, url, entered, modified, description)
                                             : itemline::newLine(title, url, entered, modified);
-        m_folder.appendLines(targetCategory, {line});
+        m_index.append(targetCategory, line);
     };
 
     try {
         if (policy != Allow) {
-            const QString key = duplicateKey(title, url);
-            // Listed and read afresh on every call: files may change behind the program's back between calls.
-            const QStringList names = m_folder.names();
-            for (const QString& category : names) {
-                if (!holdsDuplicate(m_folder.readLines(category), key))
-                    continue;
+            // Every category file is searched on every call, in listing order; the index keeps what it read from the
+            // files that nobody changed since.
+            const QString category = m_index.firstHolding(duplicateKey(title, url));
+            if (!category.isEmpty()) {
                 if (policy == DontAllow)
                     return 0;
 

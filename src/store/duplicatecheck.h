@@ -2,6 +2,8 @@
 // The gate through which a new item enters a category file: looks for the same title and URL in every category
 // file, applies the duplicate policy (asking the user when it says so) and appends the item's line.
 
+#include "duplicateindex.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -22,7 +24,7 @@ public:
                         int policy);
 
 private:
-    const CategoryFolder& m_folder;
+    DuplicateIndex m_index;
     Ui& m_ui;
     Clock& m_clock;
     ErrorLog& m_log;

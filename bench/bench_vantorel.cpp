@@ -1,0 +1,135 @@
+// The benchmark: makes its own data, runs each job in a process of its own and prints its wall time, its peak
+// memory and the ratio of its time to a floor measured in the same run.
+// Run: bash scripts/bench.sh [words a job's name must contain]
+
+#include "benchdata.h"
+#include "benchjobs.h"
+#include "benchmeasure.h"
+
+#include "store/categoryfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+// One job's own folders, made afresh for every run since imports change them.
+struct Workspace {
+    QTemporaryDir root;
+    QString data() const { return root.filePath(QStringLiteral("data")); }
+    QString config() const { return root.filePath(QStringLiteral("config")); }
+    QString bookmarks() const { return root.filePath(QStringLiteral("bookmarks.html")); }
+    QString favorites() const { return root.filePath(QStringLiteral("Favorites")); }
+    Workspace() {
+        QDir(root.path()).mkpath(QStringLiteral("data"));
+        QDir(root.path()).mkpath(QStringLiteral("config"));
+        QDir(root.path()).mkpath(QStringLiteral("Favorites"));
+    }
+};
+
+constexpr int kStoreItems = 20000;
+constexpr int kStoreCategories = 50;
+// The imported links begin 500 bookmarks before the store's end, so that some of them are in the store already.
+constexpr int kFirstLink = kStoreItems - 500;
+
+class Bench {
+public:
+    Bench(QString self, QStringList filter) : m_self(std::move(self)), m_filter(std::move(filter)) {}
+
+    bool wanted(const QString& job) const {
+        for (const QString& word : m_filter)
+            if (!job.contains(word, Qt::CaseInsensitive))
+                return false;
+        return true;
+    }
+
+    bench::Measurement job(const QStringList& arguments) const {
+        return bench::run(m_self, QStringList{QStringLiteral("--job")} + arguments);
+    }
+
+    void open(int items) const {
+        const QString name = QStringLiteral("open a category of %1 items").arg(items);
+        if (!wanted(name))
+            return;
+        Workspace space;
+        benchdata::writeStore(space.data(), 0, 0, 0);
+        benchdata::writeCategory(space.data(), QStringLiteral("Big"), items, 0);
+        benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
+        const bench::Measurement measured = job({QStringLiteral("open"), space.data(), space.config(), "Big"});
+        const bench::Measurement floor =
+            bench::run(QStringLiteral("env"), {QStringLiteral("LC_ALL=C"), QStringLiteral("sort"), QStringLiteral("-f"),
+                                               CategoryFolder(space.data()).filePath(QStringLiteral("Big")),
+                                               QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        bench::printRow(name + QStringLiteral(" (floor: sort -f)"), measured, floor);
+    }
+
+    void startup(int items, int categories) const {
+        const QString name = QStringLiteral("start-up with %1 items in %2 categories").arg(items).arg(categories);
+        if (!wanted(name))
+            return;
+        Workspace full, empty;
+        benchdata::writeStore(full.data(), categories, items, 0);
+        for (const Workspace* space : {&full, &empty})
+            benchdata::writeSettings(space->config(), 0, space->bookmarks(), space->favorites());
+        const bench::Measurement measured = job({QStringLiteral("startup"), full.data(), full.config()});
+        const bench::Measurement floor = job({QStringLiteral("startup"), empty.data(), empty.config()});
+        bench::printRow(name + QStringLiteral(" (floor: empty)"), measured, floor);
+        std::printf("%-52s %10.3f\n", "  seconds above the empty start", measured.seconds - floor.seconds);
+    }
+
+    void import(const QString& kind, int links, int storeItems, int policy) const {
+        const QString name = QStringLiteral("import %1 %2 into %3, policy %4")
+                                 .arg(links)
+                                 .arg(kind == QLatin1String("nn") ? "links" : "favorites")
+                                 .arg(storeItems == 0 ? QStringLiteral("empty") : QString::number(storeItems))
+                                 .arg(policy == 0 ? "don't allow" : "allow");
+        if (!wanted(name))
+            return;
+        bench::Measurement results[2];
+        for (int run = 0; run < 2; ++run) {
+            Workspace space;
+            benchdata::writeStore(space.data(), storeItems == 0 ? 0 : kStoreCategories, storeItems, 0);
+            const QString source = kind == QLatin1String("nn") ? space.bookmarks() : space.favorites();
+            if (kind == QLatin1String("nn"))
+                benchdata::writeBookmarkFile(source, links, kFirstLink);
+            else
+                benchdata::writeFavorites(source, links, kFirstLink);
+            benchdata::writeSettings(space.config(), policy, space.bookmarks(), space.favorites());
+            // The program imports into the category it opens first: the first one listed.
+            const QString target = CategoryFolder(space.data()).names().value(0);
+            results[run] =
+                run == 0 ? job({QStringLiteral("import"), kind, source, space.data(), space.config()})
+                         : job({QStringLiteral("floor"), kind, source, space.data(), target, QString::number(policy)});
+        }
+        bench::printRow(name, results[0], results[1]);
+    }
+
+private:
+    QString m_self;
+    QStringList m_filter;
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && QByteArray(argv[1]) == "--job") {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return benchjobs::run(argc, argv, arguments);
+    }
+    QCoreApplication app(argc, argv);
+    const Bench bench(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+    bench::printHeader();
+    bench.open(30000);
+    bench.startup(50000, 50);
+    for (int links : {1000, 20000, 50000})
+        for (int store : {0, kStoreItems})
+            for (int policy : {0, 2})
+                bench.import(QStringLiteral("nn"), links, store, policy);
+    for (int store : {0, kStoreItems})
+        for (int policy : {0, 2})
+            bench.import(QStringLiteral("ms"), 5000, store, policy);
+    return 0;
+}

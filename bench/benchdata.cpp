@@ -1,0 +1,123 @@
+#include "benchdata.h"
+
+#include "store/categoryfolder.h"
+#include "store/itemline.h"
+#include "store/settingsstore.h"
+#include "support/textfile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace benchdata {
+namespace {
+const char* const kTopics[] = {"gardening", "C++ templates", "Qt widgets",          "sourdough",    "Kafka",
+                               "bicycles",  "tax forms",     "Éclairs à la maison", "linux kernel", "typography"};
+
+QString stamp(int bookmark) {
+    return QStringLiteral("20%1-%2-%3 %4:%5:%6")
+        .arg(10 + bookmark % 16)
+        .arg(1 + bookmark % 12, 2, 10, QChar(u'0'))
+        .arg(1 + bookmark % 28, 2, 10, QChar(u'0'))
+        .arg(bookmark % 24, 2, 10, QChar(u'0'))
+        .arg(bookmark % 60, 2, 10, QChar(u'0'))
+        .arg((bookmark * 7) % 60, 2, 10, QChar(u'0'));
+}
+
+QString itemLine(int bookmark) {
+    return itemline::format({title(bookmark), url(bookmark), stamp(bookmark), stamp(bookmark + 1),
+                             QStringLiteral("Notes on %1, with a comma").arg(kTopics[bookmark % 10])});
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+} // namespace
+
+QString title(int bookmark) {
+    // Scrambled, so that the file order is not the sorted order.
+    return QStringLiteral("%1 %2 number %3")
+        .arg(kTopics[(bookmark * 7) % 10])
+        .arg((bookmark * 7919) % 100003)
+        .arg(bookmark);
+}
+
+QString url(int bookmark) {
+    return QStringLiteral("https://www.site%1.example/articles/%2/page.html?id=%3")
+        .arg(bookmark % 997)
+        .arg(kTopics[bookmark % 10])
+        .arg(bookmark)
+        .replace(u' ', u'-');
+}
+
+void writeStore(const QString& directory, int categories, int count, int first) {
+    writeBytes(QDir(directory).filePath(QStringLiteral("~default.vtl")), {});
+    QList<QByteArray> files(categories);
+    for (int i = 0; i < count; ++i)
+        files[i % categories] += textfile::encodeLine(itemLine(first + i));
+    for (int c = 0; c < categories; ++c)
+        writeBytes(QDir(directory).filePath(QStringLiteral("Category %1.vtl").arg(c, 2, 10, QChar(u'0'))), files[c]);
+}
+
+void writeCategory(const QString& directory, const QString& name, int count, int first) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += textfile::encodeLine(itemLine(first + i));
+    writeBytes(CategoryFolder(directory).filePath(name), bytes);
+}
+
+void writeBookmarkFile(const QString& path, int count, int first) {
+    QByteArray bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                       "<!-- This is an automatically generated file.\n"
+                       "     It will be read and overwritten.\n"
+                       "     DO NOT EDIT! -->\n"
+                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                       "<meta http-equiv=\"Content-Security-Policy\"\n"
+                       "      content=\"default-src 'self'; script-src 'none'; img-src data: *; object-src 'none'\">"
+                       "</meta>\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n\n<DL><p>\n";
+    for (int i = 0; i < count; ++i) {
+        if (i % 500 == 0)
+            bytes += (i > 0 ? "    </DL><p>\n" : "") +
+                     QStringLiteral("    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000000\">Folder %1</H3>\n"
+                                    "    <DL><p>\n")
+                         .arg(i / 500)
+                         .toUtf8();
+        const int bookmark = first + i;
+        bytes += QStringLiteral("        <DT><A HREF=\"%1\" ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000001\" "
+                                "ICON_URI=\"https://www.site%2.example/favicon.ico\">%3</A>\n")
+                     .arg(url(bookmark))
+                     .arg(bookmark % 997)
+                     .arg(title(bookmark))
+                     .toUtf8();
+    }
+    bytes += (count > 0 ? "    </DL><p>\n" : "");
+    bytes += "</DL>\n";
+    writeBytes(path, bytes);
+}
+
+void writeFavorites(const QString& directory, int count, int first) {
+    QDir root(directory);
+    for (int s = 0; s < 10; ++s)
+        root.mkpath(QStringLiteral("Folder %1").arg(s));
+    for (int i = 0; i < count; ++i) {
+        const int bookmark = first + i;
+        const QString folder = i % 5 == 4 ? QStringLiteral("Folder %1/").arg(i % 10) : QString();
+        writeBytes(root.filePath(folder + title(bookmark) + QStringLiteral(".url")),
+                   "[DEFAULT]\r\nBASEURL=" + url(bookmark).toUtf8() +
+                       "\r\n[InternetShortcut]\r\nURL=" + url(bookmark).toUtf8() + "\r\nIDList=\r\n");
+    }
+}
+
+void writeSettings(const QString& configDirectory, int policy, const QString& bookmarkFile, const QString& favorites) {
+    SettingsStore settings(QDir(configDirectory).filePath(QStringLiteral("Vantorel.ini")));
+    const QString system = QStringLiteral("System");
+    settings.save(system, QStringLiteral("sys_NN_bkmrk"), bookmarkFile);
+    settings.save(system, QStringLiteral("sys_MS_bkmrk"), favorites);
+    settings.save(system, QStringLiteral("sys_tray"), QStringLiteral("False"));
+    settings.save(system, QStringLiteral("sys_Import_Load"), QStringLiteral("False"));
+    settings.save(system, QStringLiteral("sys_Duplicates"), QString::number(policy));
+    settings.save(system, QStringLiteral("sys_Sort"), QStringLiteral("0"));
+}
+
+} // namespace benchdata

@@ -1,0 +1,190 @@
+#include "benchjobs.h"
+
+#include "benchmeasure.h"
+
+#include "mainwindow/appcontext.h"
+#include "mainwindow/categoryoutline.h"
+#include "mainwindow/frmitemslist.h"
+#include "mainwindow/itemgrid.h"
+#include "store/settingsstore.h"
+#include "support/clock.h"
+#include "support/errorlog.h"
+#include "support/singlecopy.h"
+#include "support/ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTableView>
+
+#include <cstdio>
+#include <memory>
+
+namespace benchjobs {
+namespace {
+// Answers every box with its default button and prints it, so that no job waits for a person.
+class PrintingUi : public Ui {
+public:
+    Answer messageBox(const QString& text, Buttons buttons, Icon, const QString&) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    void beep() override {}
+    void setBusy(bool) override {}
+    int showModal(QDialog&) override { return 0; }
+};
+
+class NoOtherCopy : public SingleCopy {
+public:
+    bool anotherCopyRunning() override { return false; }
+};
+
+// The program as main() builds it, on a data folder and a settings folder of the job's.
+struct Program {
+    Program(const QString& dataDirectory, const QString& configDirectory)
+        : log(ui, clock, dataDirectory),
+          settings(QDir(configDirectory).filePath(QStringLiteral("Vantorel.ini"))), context{ui, clock, log, settings,
+                                                                                            dataDirectory},
+          window(context, singleCopy) {}
+
+    PrintingUi ui;
+    SystemClock clock;
+    ErrorLog log;
+    SettingsStore settings;
+    NoOtherCopy singleCopy;
+    AppContext context;
+    frmItemsList window;
+};
+
+// The favorites files in the order the import takes them: the folder's own, then each direct subfolder's.
+QStringList favoritesFiles(const QString& directory) {
+    QStringList files;
+    QStringList folders{directory};
+    for (const QString& sub : QDir(directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+        folders.append(QDir(directory).filePath(sub));
+    for (const QString& folder : folders)
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.url")}, QDir::Files, QDir::Unsorted))
+            files.append(QDir(folder).filePath(name));
+    return files;
+}
+
+// import nn|ms <source> <data> <config>: the program started on the data, then the import, up to the reloaded grid.
+int importJob(int argc, char* argv[], const QStringList& arguments) {
+    QApplication app(argc, argv);
+    Program program(arguments.at(3), arguments.at(4));
+    program.window.Form_Load();
+    const bool navigator = arguments.at(1) == QLatin1String("nn");
+    program.settings.save(settings::system, navigator ? QStringLiteral("sys_NN_bkmrk") : QStringLiteral("sys_MS_bkmrk"),
+                          arguments.at(2));
+    QAction* command =
+        program.window.findChild<QAction*>(navigator ? QStringLiteral("mnuPBookNN") : QStringLiteral("mnuPBookMS"));
+    bench::JobSpan span;
+    command->trigger();
+    span.report();
+    return 0;
+}
+
+// open <data> <config> <category>: opening one category the way the pane does, up to its first paint.
+int openJob(int argc, char* argv[], const QStringList& arguments) {
+    QApplication app(argc, argv);
+    Program program(arguments.at(1), arguments.at(2));
+    program.window.Form_Load();
+    auto* pane = program.window.findChild<CategoryOutline*>(QStringLiteral("olFolders"));
+    int entry = 0;
+    while (entry < pane->entryCount() && pane->entryText(entry) != arguments.at(3))
+        ++entry;
+    if (entry == pane->entryCount())
+        return 1;
+    if (pane->isExpanded(entry))
+        pane->setExpanded(entry, false);
+    app.processEvents();
+    bench::JobSpan span;
+    pane->setExpanded(entry, true);
+    program.window.grid()->view()->viewport()->repaint();
+    span.report();
+    std::fprintf(stderr, "rows shown: %d\n", program.window.grid()->rowCount());
+    return 0;
+}
+
+// startup <data> <config>: from the process's first step to the window shown and painted with its first category.
+int startupJob(int argc, char* argv[], const QStringList& arguments, const bench::JobSpan& span) {
+    QApplication app(argc, argv);
+    Program program(arguments.at(1), arguments.at(2));
+    if (!program.window.Form_Load())
+        return 1;
+    program.window.repaint();
+    app.processEvents();
+    span.report();
+    return 0;
+}
+
+QByteArray keyOf(const QByteArray& title, const QByteArray& url) {
+    return '!' + title + "!,!" + url + '!';
+}
+
+// floor nn|ms <source> <data> <target> <policy>: one pass that reads the links and every category file and
+// appends the new lines to the target, one write a line.
+int floorJob(const QStringList& arguments) {
+    bench::JobSpan span;
+    QList<std::pair<QByteArray, QByteArray>> links;
+    auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    if (arguments.at(1) == QLatin1String("nn")) {
+        for (const QByteArray& line : readAll(arguments.at(2)).split('\n')) {
+            const qsizetype href = line.indexOf("<A HREF=\"");
+            if (href < 0)
+                continue;
+            const qsizetype urlEnd = line.indexOf('"', href + 9);
+            const qsizetype titleStart = line.indexOf('>', urlEnd) + 1;
+            links.append({line.mid(titleStart, line.indexOf("</A>", titleStart) - titleStart),
+                          line.mid(href + 9, urlEnd - href - 9)});
+        }
+    } else {
+        for (const QString& file : favoritesFiles(arguments.at(2))) {
+            const QByteArray bytes = readAll(file);
+            const qsizetype url = bytes.lastIndexOf("URL=") + 4;
+            links.append({QFile::encodeName(QFileInfo(file).completeBaseName()),
+                          bytes.mid(url, bytes.indexOf('\r', url) - url)});
+        }
+    }
+    QSet<QByteArray> keys;
+    const QDir data(arguments.at(3));
+    for (const QString& name : data.entryList({QStringLiteral("*.vtl")}, QDir::Files, QDir::Unsorted))
+        for (const QByteArray& line : readAll(data.filePath(name)).split('\n'))
+            keys.insert(line.left(line.indexOf("!,!", line.indexOf("!,!") + 3) + 1));
+    QFile target(data.filePath(arguments.at(4) + QStringLiteral(".vtl")));
+    if (!target.open(QIODevice::Append | QIODevice::Unbuffered))
+        return 1;
+    const bool dontAllow = arguments.at(5) == QLatin1String("0");
+    for (const auto& [title, url] : links) {
+        const QByteArray key = keyOf(title, url);
+        if (dontAllow && keys.contains(key))
+            continue;
+        keys.insert(key);
+        target.write(key + ",!2026-12-13 22:00:00!,!2026-12-13 22:00:00!\r\n");
+    }
+    span.report();
+    return 0;
+}
+} // namespace
+
+int run(int argc, char* argv[], const QStringList& arguments) {
+    const bench::JobSpan fromStart;
+    const QString job = arguments.value(0);
+    if (job == QLatin1String("import"))
+        return importJob(argc, argv, arguments);
+    if (job == QLatin1String("open"))
+        return openJob(argc, argv, arguments);
+    if (job == QLatin1String("startup"))
+        return startupJob(argc, argv, arguments, fromStart);
+    if (job == QLatin1String("floor"))
+        return floorJob(arguments);
+    std::fprintf(stderr, "unknown job %s\n", qPrintable(job));
+    return 2;
+}
+
+} // namespace benchjobs

@@ -1,0 +1,23 @@
+#pragma once
+// What a bookmark import works through: the window that runs it. The import reads the files, counts and reports;
+// the host shows the progress, lets an item enter the open category and reloads that category at the end.
+
+#include <QString>
+
+class ImportHost {
+public:
+    virtual ~ImportHost() = default;
+
+    // Lets every pending window event run, as a long command does before it starts.
+    virtual void letPendingEventsRun() = 0;
+    // Shows the progress; the host keeps the window painted while the import runs.
+    virtual void setStatusLine(const QString& text) = 0;
+    // The item cleaned by the browser's rules and offered to the duplicate check: nonzero when it was added; zero
+    // with both texts emptied when the user cancelled.
+    virtual int mfImportNNURL(QString& Title, QString& URL) = 0;
+    virtual int mfImportMSURL(QString& Title, QString& URL) = 0;
+    // Reloads the open category with the current sort option.
+    virtual void reloadOpenCategory() = 0;
+    // True while start-up runs its imports, which give no success message.
+    virtual bool isAutoImport() const = 0;
+};

@@ -1,0 +1,19 @@
+#include "importprogress.h"
+
+namespace importprogress {
+
+QString starting(const QString& browser) {
+    return QStringLiteral("Importing from ") + browser + u':';
+}
+
+QString counts(const QString& browser, int imported, int duplicates) {
+    return starting(browser) + u' ' + QString::number(imported) + QStringLiteral(";  ") + QString::number(duplicates) +
+           QStringLiteral(" Duplicates");
+}
+
+QString success(const QString& browser, int imported) {
+    return QStringLiteral("Successfully imported ") + QString::number(imported) + QStringLiteral(" items from ") +
+           browser + u'.';
+}
+
+} // namespace importprogress

@@ -1,0 +1,24 @@
+#pragma once
+// Imports the links of a browser's bookmark file (its name in the setting "sys_NN_bkmrk") into the open category,
+// each through the duplicate check, counting what was added and what was refused.
+
+class ErrorLog;
+class ImportHost;
+class SettingsStore;
+class Ui;
+
+class NavigatorImport {
+public:
+    NavigatorImport(ImportHost& host, const SettingsStore& settings, Ui& ui, ErrorLog& log);
+
+    // The whole run: progress in the status line, Cancel in the duplicate question ends it early, the open
+    // category reloaded when something was added, then the success message (none during start-up). Every failure
+    // is reported; nothing is raised.
+    void msCheckForNNURL();
+
+private:
+    ImportHost& m_host;
+    const SettingsStore& m_settings;
+    Ui& m_ui;
+    ErrorLog& m_log;
+};

@@ -1,0 +1,141 @@
+#include "duplicateindex.h"
+
+#include "categoryfolder.h"
+
+#include "support/textfile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+const QString kExtension = QStringLiteral(".vtl");
+
+// A duplicate key is "!" title "!,!" URL "!", and title and URL may hold anything. Whatever key a line begins with,
+// the line and the key share their first "!,!" (an earlier one in the line would lie within the key too) and the
+// first "!" after it, which lies within the key since the key ends with "!". So a key can only begin lines whose
+// prefix, cut just after that "!", is the key's own. Empty for a line no key can begin.
+QStringView keyPrefix(QStringView line) {
+    if (!line.startsWith(u'!'))
+        return {};
+    const qsizetype separator = line.indexOf(u"!,!");
+    if (separator < 0)
+        return {};
+    const qsizetype end = line.indexOf(u'!', separator + 3);
+    return end < 0 ? QStringView() : line.first(end + 1);
+}
+
+QString categoryOf(const QString& fileName) {
+    return fileName.chopped(kExtension.size());
+}
+} // namespace
+
+DuplicateIndex::DuplicateIndex(const CategoryFolder& folder)
+    : m_folder(folder), m_watch(folder.directory(), kExtension) {
+}
+
+QString DuplicateIndex::firstHolding(const QString& key) {
+    // A key with a "!" in its URL is cut short by its own prefix: it is looked for line by line, as it always was.
+    if (keyPrefix(key).size() != key.size())
+        return rescanFor(key);
+    takeChanges();
+    if (!m_listingCurrent)
+        relist();
+    for (const QString& category : std::as_const(m_names))
+        if (fileOf(category).prefixes.contains(key))
+            return category;
+    return {};
+}
+
+QString DuplicateIndex::rescanFor(const QString& key) const {
+    for (const QString& category : m_folder.names()) {
+        const QStringList lines = m_folder.readLines(category);
+        if (std::any_of(lines.begin(), lines.end(), [&key](const QString& line) { return line.startsWith(key); }))
+            return category;
+    }
+    return {};
+}
+
+void DuplicateIndex::append(const QString& category, const QString& line) {
+    takeChanges();
+    const auto known = m_files.find(category);
+    const bool wasCurrent = known != m_files.end() && known->current;
+    if (known != m_files.end())
+        known->current = false;
+
+    m_folder.appendLines(category, {line});
+
+    // The journal cannot tell whose write it saw: this append is taken as the only one when the file grew by
+    // exactly the line, and nothing else in the folder happened meanwhile.
+    const QString fileName = category + kExtension;
+    const FolderWatch::Changes changes = m_watch.takeChanges();
+    const bool onlyThisFile = !changes.everything && !changes.listing &&
+                              (changes.files.isEmpty() || changes.files == QSet<QString>{fileName});
+    apply(changes, fileName);
+    if (!wasCurrent || !onlyThisFile)
+        return;
+    File& file = m_files[category];
+    const qint64 size = QFileInfo(m_folder.filePath(category)).size();
+    if (size != file.size + textfile::encodeLine(line).size())
+        return;
+    file.size = size;
+    const QStringView prefix = keyPrefix(line);
+    if (!prefix.isEmpty())
+        file.prefixes.insert(prefix.toString());
+    file.current = true;
+}
+
+void DuplicateIndex::takeChanges() {
+    apply(m_watch.takeChanges());
+}
+
+void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& ownFile) {
+    if (changes.everything || changes.listing)
+        m_listingCurrent = false;
+    if (changes.everything) {
+        for (File& file : m_files)
+            file.current = false;
+        return;
+    }
+    for (const QString& fileName : changes.files) {
+        if (fileName == ownFile)
+            continue;
+        const auto file = m_files.find(categoryOf(fileName));
+        if (file != m_files.end())
+            file->current = false;
+    }
+}
+
+void DuplicateIndex::relist() {
+    // Current from this moment: what changes the listing later shows in the journal.
+    m_listingCurrent = true;
+    m_names = m_folder.names();
+    const QSet<QString> listed(m_names.begin(), m_names.end());
+    for (auto file = m_files.begin(); file != m_files.end();) {
+        if (listed.contains(file.key())) {
+            ++file;
+            continue;
+        }
+        m_watch.forgetFile(file.key() + kExtension);
+        file = m_files.erase(file);
+    }
+}
+
+DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
+    File& file = m_files[category];
+    if (file.current)
+        return file;
+    // Watched before it is read, so that any write after the reading shows in the journal.
+    const bool watched = m_watch.watchFile(category + kExtension);
+    const QStringList lines = m_folder.readLines(category);
+    file.prefixes.clear();
+    file.prefixes.reserve(lines.size());
+    for (const QString& line : lines) {
+        const QStringView prefix = keyPrefix(line);
+        if (!prefix.isEmpty())
+            file.prefixes.insert(prefix.toString());
+    }
+    file.size = QFileInfo(m_folder.filePath(category)).size();
+    file.current = watched;
+    return file;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Tells which files of a folder may have changed since it was last asked, whoever changed them, so that what was
+// read from the others can be kept. Where the platform cannot tell for sure, everything counts as changed each time.
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& directory, const QString& extension);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    struct Changes {
+        // Nothing is known: every file and the listing may have changed.
+        bool everything = false;
+        // Files with the extension may have come, gone or been renamed.
+        bool listing = false;
+        // Names of the files (extension included) whose content may have changed.
+        QSet<QString> files;
+    };
+    // What may have changed since the last call. Ask before reading what is to be kept.
+    Changes takeChanges();
+
+    // Watches one file of the folder from now on, however it is reached. False when it cannot be watched: the
+    // caller then counts it as changed at every call. Call before reading the file.
+    bool watchFile(const QString& fileName);
+    // Stops watching a file that has left the folder.
+    void forgetFile(const QString& fileName);
+
+private:
+    struct Platform;
+    std::unique_ptr<Platform> d;
+};

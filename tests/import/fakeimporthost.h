@@ -1,0 +1,44 @@
+#pragma once
+// A window as an import sees it: records the status lines, the items offered and the reloads, and answers each
+// offer from a script (added when the script is empty).
+
+#include "import/importhost.h"
+
+#include <QList>
+#include <QPair>
+#include <QQueue>
+#include <QStringList>
+
+class FakeImportHost : public ImportHost {
+public:
+    enum class Answer { Added, Duplicate, Cancel };
+
+    void answer(Answer next) { m_answers.enqueue(next); }
+
+    void letPendingEventsRun() override { ++pendingEventRuns; }
+    void setStatusLine(const QString& text) override { statusLines.append(text); }
+    int mfImportNNURL(QString& Title, QString& URL) override { return offer(Title, URL); }
+    int mfImportMSURL(QString& Title, QString& URL) override { return offer(Title, URL); }
+    void reloadOpenCategory() override { ++reloads; }
+    bool isAutoImport() const override { return autoImport; }
+
+    QStringList statusLines;
+    // Title and URL of each item offered, as the import passed them.
+    QList<QPair<QString, QString>> offered;
+    int reloads = 0;
+    int pendingEventRuns = 0;
+    bool autoImport = false;
+
+private:
+    int offer(QString& title, QString& url) {
+        offered.append({title, url});
+        const Answer next = m_answers.isEmpty() ? Answer::Added : m_answers.dequeue();
+        if (next == Answer::Cancel) {
+            title.clear();
+            url.clear();
+        }
+        return next == Answer::Added ? -1 : 0;
+    }
+
+    QQueue<Answer> m_answers;
+};

@@ -1,0 +1,184 @@
+// The duplicate index gives the answers of a search that reads every category file afresh, whatever other
+// programs do to the folder between two questions.
+
+#include "store/categoryfolder.h"
+#include "store/duplicateindex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+// The search as it reads without an index: every file in listing order, line by line.
+QString rescanningSearch(const CategoryFolder& folder, const QString& key) {
+    for (const QString& category : folder.names()) {
+        const QStringList lines = folder.readLines(category);
+        if (std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(key); }))
+            return category;
+    }
+    return {};
+}
+
+// Texts from a few letters, so that keys meet lines often, differ in case, and begin one another.
+const QStringList kTitles = {QStringLiteral("Foo"),    QStringLiteral("foo"), QStringLiteral("Foobar"),
+                             QStringLiteral("F"),      QStringLiteral(""),    QStringLiteral("Fo!o"),
+                             QStringLiteral("Foo!,!x")};
+const QStringList kURLs = {QStringLiteral("u"), QStringLiteral("U"), QStringLiteral("u2"), QStringLiteral("u!2"),
+                           QStringLiteral("")};
+const QStringList kCategories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+class RandomFolder {
+public:
+    RandomFolder(const QString& directory, quint32 seed) : m_directory(directory), m_random(seed) {}
+
+    QString pick(const QStringList& from) { return from.at(m_random.bounded(int(from.size()))); }
+    int bounded(int n) { return m_random.bounded(n); }
+    QString key() { return u'!' + pick(kTitles) + QStringLiteral("!,!") + pick(kURLs) + u'!'; }
+
+    // An item line, or a line cut short, or one no key can begin.
+    QString line() {
+        const QString full = key() + QStringLiteral(",!2020-01-02 03:04:05!,!2020-01-02 03:04:05!,!d!");
+        switch (bounded(6)) {
+        case 0:
+            return full.left(bounded(int(full.size())));
+        case 1:
+            return full.mid(1);
+        default:
+            return full;
+        }
+    }
+
+    QByteArray lines(int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += line().toUtf8() + "\r\n";
+        return bytes;
+    }
+
+    QString path(const QString& category) const { return QDir(m_directory).filePath(category + ".vtl"); }
+
+    // One change another program could make.
+    void change() {
+        const QString category = pick(kCategories);
+        QFile file(path(category));
+        switch (bounded(7)) {
+        case 0: // a new file, or a new content of another length
+            write(file, lines(bounded(5)));
+            break;
+        case 1: // appended by hand
+            if (file.open(QIODevice::Append))
+                file.write(lines(1 + bounded(2)));
+            break;
+        case 2: { // rewritten in place to the same size, within the same clock tick
+            if (!file.open(QIODevice::ReadWrite) || file.size() == 0)
+                break;
+            QByteArray bytes = file.readAll();
+            const qsizetype at = bounded(int(bytes.size()));
+            if (bytes[at] == '\r' || bytes[at] == '\n')
+                break;
+            bytes[at] = "Ffo!u"[bounded(5)];
+            file.seek(0);
+            file.write(bytes);
+            break;
+        }
+        case 3: { // rewritten to the same size, then its modification time set back
+            const QDateTime modified = QFileInfo(file).lastModified();
+            if (!file.open(QIODevice::ReadWrite) || file.size() == 0)
+                break;
+            QByteArray bytes = file.readAll();
+            std::reverse(bytes.begin(), bytes.end());
+            file.seek(0);
+            file.write(bytes);
+            file.setFileTime(modified, QFileDevice::FileModificationTime);
+            break;
+        }
+        case 4:
+            QFile::remove(file.fileName());
+            break;
+        case 5: // renamed over another category, or to a free name
+            QFile::remove(path(pick(kCategories)));
+            QFile::rename(file.fileName(), path(pick(kCategories)));
+            break;
+        default: // replaced whole through a new file, as editors save
+            write(file, lines(bounded(4)));
+            break;
+        }
+    }
+
+private:
+    static void write(QFile& file, const QByteArray& bytes) {
+        QFile replacement(file.fileName() + ".new");
+        if (replacement.open(QIODevice::WriteOnly) && replacement.write(bytes) == bytes.size()) {
+            replacement.close();
+            QFile::remove(file.fileName());
+            QFile::rename(replacement.fileName(), file.fileName());
+        }
+    }
+
+    QString m_directory;
+    QRandomGenerator m_random;
+};
+} // namespace
+
+class TestDuplicateIndex : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAnswersAsRescanning_data();
+    void sameAnswersAsRescanning();
+    void ownAppendsAreFound();
+};
+
+void TestDuplicateIndex::sameAnswersAsRescanning_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Random stores, random changes between questions, the index's own appends in between: every answer is the one
+// a full rescan gives at that moment.
+void TestDuplicateIndex::sameAnswersAsRescanning() {
+    QFETCH(quint32, seed);
+    QTemporaryDir directory;
+    CategoryFolder folder(directory.path());
+    DuplicateIndex index(folder);
+    RandomFolder random(directory.path(), seed);
+    for (const QString& category : kCategories)
+        if (random.bounded(2))
+            QFile(random.path(category)).open(QIODevice::WriteOnly);
+
+    for (int question = 0; question < 1250; ++question) {
+        const int changes = random.bounded(4) == 0 ? random.bounded(3) : 0;
+        for (int i = 0; i < changes; ++i)
+            random.change();
+        if (random.bounded(3) == 0) {
+            const QString target = random.pick(kCategories);
+            index.append(target, random.line());
+        }
+        const QString key = random.key();
+        try {
+            QCOMPARE(index.firstHolding(key), rescanningSearch(folder, key));
+        } catch (const std::exception&) {
+            QFAIL(qPrintable(QStringLiteral("question %1 raised").arg(question)));
+        }
+    }
+}
+
+void TestDuplicateIndex::ownAppendsAreFound() {
+    QTemporaryDir directory;
+    CategoryFolder folder(directory.path());
+    DuplicateIndex index(folder);
+    folder.appendLines(QStringLiteral("Inbox"), {});
+    const QString key = QStringLiteral("!Foo!,!u!");
+    QCOMPARE(index.firstHolding(key), QString());
+    index.append(QStringLiteral("Inbox"), key + QStringLiteral(",!2020-01-02 03:04:05!,!2020-01-02 03:04:05!"));
+    QCOMPARE(index.firstHolding(key), QStringLiteral("Inbox"));
+    QCOMPARE(index.firstHolding(QStringLiteral("!Fo!,!u!")), QString());
+}
+
+QTEST_GUILESS_MAIN(TestDuplicateIndex)
+#include "tst_duplicateindex.moc"
