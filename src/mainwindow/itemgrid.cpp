@@ -228,6 +228,8 @@ bool ItemGrid::keyPressed(const QKeyEvent* key) {
         return true;
     }
     return false;
+}
+
 void ItemGrid::mousePressEvent(QMouseEvent* event) {
     emit mouseDown(event->button(), event->position().toPoint());
     event->accept();

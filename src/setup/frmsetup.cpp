@@ -10,6 +10,7 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/filedialog.h"
+#include "support/frmhelp.h"
 #include "support/globals.h"
 #include "support/passovermismatch.h"
 #include "support/product.h"
@@ -260,8 +261,7 @@ void frmSetup::cmdCancel_Click() {
 }
 
 void frmSetup::cmdHelp_Click() {
-    gnHelpTopic = kHelpTopic;
-    // The help window is shown here, modally, on the topic just set.
+    frmHelp::showTopic(m_context.ui, kHelpTopic, cmdHelp);
 }
 
 void frmSetup::pickFile(QLineEdit* box, const QString& title, const QString& filter) {

@@ -6,7 +6,10 @@
 
 #include "mainwindow/frmcategory.h"
 #include "mainwindow/frmproperties.h"
+#include "setup/frmsetup.h"
 #include "store/categoryfolder.h"
+#include "support/frmhelp.h"
+#include "support/frmlogo.h"
 #include "support/globals.h"
 
 #include <QFontInfo>
@@ -55,6 +58,15 @@ void tst_WindowFit::fits_data() {
         return new frmCategory(w.folder, w.main.env.log, kRenameCategoryCaption, QStringLiteral("~default"),
                                w.main.window.get());
     });
+    QTest::newRow("frmSetup") << Opener([](World& w) -> QWidget* { return new frmSetup(w.main.env.context); });
+    for (const int topic : {1000, 1200, 2000, 3000, 4000}) {
+        QTest::newRow(qPrintable(QStringLiteral("frmHelp %1").arg(topic))) << Opener([topic](World& w) -> QWidget* {
+            gnHelpTopic = topic;
+            return new frmHelp(w.main.window.get());
+        });
+    }
+    QTest::newRow("frmLogo") << Opener(
+        [](World& w) -> QWidget* { return new frmLogo(w.main.env.ui, w.main.env.clock); });
 }
 
 void tst_WindowFit::fits() {

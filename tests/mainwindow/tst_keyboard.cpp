@@ -129,9 +129,14 @@ void tst_Keyboard::enterOnARowLoadsItAsADoubleClickDoes() {
     QTest::keyClick(f.grid()->view(), Qt::Key_Return);
     QCOMPARE(loads.count(), 0); // no current row, nothing to load
     f.grid()->setCurrentRow(0);
+    // With no default browser set, loading says so, as a double-click does.
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
     QTest::keyClick(f.grid()->view(), Qt::Key_Return);
     QTest::keyClick(f.grid()->view(), Qt::Key_Enter);
     QCOMPARE(loads.count(), 2);
+    const QString noDefault = QStringLiteral("System Error -- No default browser.  Please contact tech support.");
+    QCOMPARE(f.env.ui.boxTexts(), (QStringList{noDefault, noDefault}));
 }
 
 void tst_Keyboard::tabFollowsTheWindow() {

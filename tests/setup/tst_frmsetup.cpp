@@ -548,8 +548,11 @@ void tst_frmSetup::driveListStartsWithTheRoot() {
 void tst_frmSetup::helpSetsTheSetupTopic() {
     SetupFixture f;
     f.open();
+    QString helpCaption;
+    f.env.ui.onModal([&](QDialog& help) { helpCaption = help.windowTitle(); });
     f.click("cmdHelp");
     QCOMPARE(gnHelpTopic, 3000);
+    QVERIFY(helpCaption.startsWith(QStringLiteral("Vantorel Help")));
     QVERIFY(f.dialog->isVisible());
 }
 

@@ -84,7 +84,21 @@ timeout 30 xdotool search --sync --class trayer >/dev/null || fail "the tray hos
 
 fresh_start tray
 ini | grep -qx 'sys_tray=True' || fail "with a tray sys_tray is not True: $(ini)"
-icon=$(window_named $pid '^Vantorel$')
+# The splash window shows under the program's name too; the icon is the small one, once the splash has gone.
+tray_icon() {
+  local window
+  for window in $(windows_named $pid '^Vantorel$'); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -le 64 ] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+icon=
+for _ in $(seq 1 150); do
+  icon=$(tray_icon) && [ -z "$(windows_named $pid '^Vantorel$' | grep -vx "$icon")" ] && break
+  icon=
+  sleep 0.2
+done
 [ -n "$icon" ] || fail "no icon in the tray"
 visible $pid '^Vantorel 1\.0a$' && fail "the window shows though the program lives in the tray"
 eval "$(xdotool getwindowgeometry --shell "$icon")"
