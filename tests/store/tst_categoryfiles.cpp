@@ -2,8 +2,12 @@
 
 #include "testenvironment.h"
 
+#include "fixedclock.h"
+#include "mainwindow/frmproperties.h"
 #include "store/categoryfolder.h"
 #include "store/itemline.h"
+#include "store/seeditems.h"
+#include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
 
@@ -18,6 +22,7 @@ class tst_CategoryFiles : public QObject {
 private slots:
     void parsesItemLines_data();
     void parsesItemLines();
+    void readsEveryLineTheProgramWrites();
     void formatsWithClosingMark();
     void readsLfAndOldEncodings();
     void rewriteKeepsPreviousContentAsBackup();
@@ -39,6 +44,16 @@ void tst_CategoryFiles::parsesItemLines_data() {
         << "!T!,!U!,!E!,!M!,!rest, of the line" << QStringList{"T", "U", "E", "M", "rest, of the line"};
     QTest::newRow("empty description") << "!T!,!U!,!E!,!M!,!!" << QStringList{"T", "U", "E", "M", ""};
     QTest::newRow("commas in fields") << "!a,b!,!u,v!,!E!,!M!,!x, y!" << QStringList{"a,b", "u,v", "E", "M", "x, y"};
+    // Lines edited by hand: a "!" ends a field only before "!,!" or at the line's end.
+    QTest::newRow("mark inside a title") << "!Yahoo! News!,!http://y/!,!E!,!M!,!D!"
+                                         << QStringList{"Yahoo! News", "http://y/", "E", "M", "D"};
+    QTest::newRow("mark ending a title") << "!Wow!!,!http://w/!,!E!,!M!,!D!"
+                                         << QStringList{"Wow!", "http://w/", "E", "M", "D"};
+    QTest::newRow("mark opening a URL") << "!T!,!!u!,!E!,!M!" << QStringList{"T", "!u", "E", "M", ""};
+    QTest::newRow("no separator") << "!Title!http://nocomma/" << QStringList{"Title!http://nocomma/", "", "", "", ""};
+    QTest::newRow("separator cut short") << "!Title!," << QStringList{"Title", "", "", "", ""};
+    QTest::newRow("mark in a description")
+        << "!T!,!U!,!E!,!M!,!Great! Really!!" << QStringList{"T", "U", "E", "M", "Great! Really!"};
 }
 
 void tst_CategoryFiles::parsesItemLines() {
@@ -46,6 +61,34 @@ void tst_CategoryFiles::parsesItemLines() {
     QFETCH(QStringList, cells);
     const ItemRow row = itemline::parse(line);
     QCOMPARE(QStringList(row.begin(), row.end()), cells);
+}
+
+void tst_CategoryFiles::readsEveryLineTheProgramWrites() {
+    FixedClock clock;
+    const QString stamp = itemline::dateStamp(clock.now());
+    const QStringList written =
+        seeditems::lines(seeditems::Wording::FirstRun, clock) + seeditems::lines(seeditems::Wording::Recreated, clock);
+    for (const QString& line : written) {
+        const ItemRow row = itemline::parse(line);
+        QVERIFY2(row[ColTitle].startsWith(product::maker) && row[ColURL].startsWith("http"), qPrintable(line));
+        QCOMPARE(row[ColDateEntered], stamp);
+        QVERIFY(line.endsWith(row[ColDescription]) && !row[ColDescription].isEmpty());
+    }
+    QCOMPARE(itemline::parse(itemline::newLine("T", "U", stamp, stamp)), (ItemRow{"T", "U", stamp, stamp, ""}));
+    // Cells as the properties dialog cleans them, and a description that keeps its own marks.
+    const ItemRow cells[] = {
+        {"T", "U", stamp, stamp, "D"},
+        {"", "", "", "", ""},
+        {frmProperties::cleanTitle("Hey! You!"), frmProperties::cleanURL("http://x/?a=!b"), stamp, stamp,
+         frmProperties::cleanDescription("one!,!two\nthree")},
+        {",a,", ",", "", "", "!"},
+        {"T", "U", stamp, stamp, "ends in a mark!"},
+        {"T", "U", stamp, stamp, "holds !,! a separator"},
+    };
+    for (const ItemRow& row : cells) {
+        QCOMPARE(itemline::parse(itemline::format(row)), row);
+        QCOMPARE(itemline::parse(itemline::newLine(row[0], row[1], row[2], row[3], row[4])), row);
+    }
 }
 
 void tst_CategoryFiles::formatsWithClosingMark() {
