@@ -25,6 +25,8 @@ private slots:
     void readsEveryLineTheProgramWrites();
     void formatsWithClosingMark();
     void readsLfAndOldEncodings();
+    void splitsAtEveryLineEnd_data();
+    void splitsAtEveryLineEnd();
     void rewriteKeepsPreviousContentAsBackup();
     void failedRewriteLeavesFileAsItWas();
     void namesListCategoryFilesOnly();
@@ -102,6 +104,28 @@ void tst_CategoryFiles::readsLfAndOldEncodings() {
     const QStringList lines = textfile::decodeLines("caf\xE9 \x80\nna\xC3\xAFve\r\nlast");
     QCOMPARE(lines, QStringList({QString::fromUtf8("caf\u00E9 \u20AC"), QString::fromUtf8("na\u00EFve"), "last"}));
     QCOMPARE(textfile::encodeLine(QString::fromUtf8("\u00E9")), QByteArray("\xC3\xA9\r\n"));
+}
+
+void tst_CategoryFiles::splitsAtEveryLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QString eAcute = QStringLiteral("caf\u00E9");
+    QTest::newRow("CR alone") << QByteArray("!a!\r!b!\r") << QStringList{"!a!", "!b!"};
+    QTest::newRow("CR alone, old encoding") << QByteArray("!a!\rcaf\xE9\r") << QStringList{"!a!", eAcute};
+    QTest::newRow("every kind") << QByteArray("a\rb\r\nc\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\r\n") << QStringList{"", "", ""};
+    // A byte order mark opens the file; one at the start of a later line is text of that line.
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("marks, UTF-8") << QByteArray("\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n")
+                                  << QStringList{"one", mark + "two"};
+    QTest::newRow("marks, old encoding") << QByteArray("\xEF\xBB\xBFone\r\ncaf\xE9\r\n\xEF\xBB\xBFtwo\r\n")
+                                         << QStringList{"one", eAcute, mark + "two"};
+}
+
+void tst_CategoryFiles::splitsAtEveryLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(textfile::decodeLines(bytes), lines);
 }
 
 void tst_CategoryFiles::rewriteKeepsPreviousContentAsBackup() {
