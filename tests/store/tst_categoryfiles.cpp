@@ -1,5 +1,6 @@
 // Item lines, the category folder's files, their backups and their encoding.
 
+#include "emptycurrentdirectory.h"
 #include "testenvironment.h"
 
 #include "fixedclock.h"
@@ -12,6 +13,7 @@
 #include "support/textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -32,6 +34,8 @@ private slots:
     void namesListCategoryFilesOnly();
     void refusesUnsafeNames_data();
     void refusesUnsafeNames();
+    void pathsStayInTheFolder_data();
+    void pathsStayInTheFolder();
     void createAndRenameNeverOverwrite();
     void removeLeavesBackup();
     void appendEndsAnOpenLastLineFirst();
@@ -187,6 +191,11 @@ void tst_CategoryFiles::refusesUnsafeNames_data() {
     QTest::newRow("slash") << "../escape" << true;
     QTest::newRow("backslash") << "a\\b" << true;
     QTest::newRow("control") << "a\tb" << true;
+    // Qt takes a path beginning with ":" for a resource, which resolves against the current directory.
+    QTest::newRow("colon first") << ":gone" << true;
+    QTest::newRow("colon dot dot") << ":.." << true;
+    QTest::newRow("colon inside") << "a:b" << false;
+    QTest::newRow("leading blanks") << "  x" << false;
 }
 
 void tst_CategoryFiles::refusesUnsafeNames() {
@@ -199,6 +208,55 @@ void tst_CategoryFiles::refusesUnsafeNames() {
         number = error.number();
     }
     QCOMPARE(number, refused ? rterr::BadFileName : 0);
+}
+
+void tst_CategoryFiles::pathsStayInTheFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("plain") << "Work" << true;
+    QTest::newRow("colon first") << ":gone" << true;
+    QTest::newRow("colon dot dot") << ":.." << true;
+    QTest::newRow("dot dot") << ".." << true; // "...vtl"
+    QTest::newRow("leading blanks") << "  x" << true;
+    QTest::newRow("backslash") << "a\\b" << true;
+    QTest::newRow("parent") << "../x" << false;
+    QTest::newRow("subfolder") << "a/b" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("colon and parent") << ":../x" << false;
+}
+
+void tst_CategoryFiles::pathsStayInTheFolder() {
+    // Names as a hand-made file or a caller may bring them, past the dialog's own test.
+    QFETCH(QString, name);
+    QFETCH(bool, inside);
+    TestEnvironment env;
+    const CategoryFolder folder(env.programDir.path());
+    for (const QString& fileName : {name + ".vtl", name + ".bmk"}) {
+        QString path;
+        int number = 0;
+        try {
+            path = fileName.endsWith(".vtl") ? folder.filePath(name) : folder.backupPath(name);
+        } catch (const RuntimeError& error) {
+            number = error.number();
+        }
+        QCOMPARE(number, inside ? 0 : rterr::BadFileName);
+        if (inside)
+            QCOMPARE(path, env.programDir.path() + u'/' + fileName);
+    }
+    if (!inside)
+        return;
+    // Created, renamed and removed in the folder whatever the current directory.
+    EmptyCurrentDirectory startedFrom;
+    folder.create(name);
+    const bool created = QFile::exists(env.path(name + ".vtl"));
+    folder.rename(name, "renamed");
+    folder.rename("renamed", name);
+    folder.rewrite(name, {"!x!"});
+    const bool kept = env.readFile(name + ".vtl") == "!x!\r\n";
+    folder.remove(name);
+    QVERIFY(created);
+    QVERIFY(kept);
+    QVERIFY(startedFrom.stillEmpty());
 }
 
 void tst_CategoryFiles::createAndRenameNeverOverwrite() {
