@@ -78,8 +78,9 @@ void writeAll(QFileDevice& file, const QByteArray& bytes) {
 namespace textfile {
 
 QStringList decodeLines(const QByteArray& bytes) {
+    // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
     QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
+    while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     QStringList lines;
     // Nearly every file is valid UTF-8 whole: decode it in one pass, and go line by line only when it is not.

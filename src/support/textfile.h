@@ -8,7 +8,7 @@
 
 namespace textfile {
 // Splits bytes into lines at CR LF, LF or CR alone. A line that is not valid UTF-8 is read as Windows-1252, so
-// files written by an older installation keep every character. A byte order mark is dropped only where it opens
+// files written by an older installation keep every character. Byte order marks are dropped only where they open
 // the file.
 QStringList decodeLines(const QByteArray& bytes);
 // One line in the platform's 8-bit encoding, followed by CR LF.

@@ -122,6 +122,8 @@ void tst_CategoryFiles::splitsAtEveryLineEnd_data() {
     const QString mark(QChar(0xFEFF));
     QTest::newRow("marks, UTF-8") << QByteArray("\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n")
                                   << QStringList{"one", mark + "two"};
+    QTest::newRow("marks opening the file")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[System]") << QStringList{"[System]"};
     QTest::newRow("marks, old encoding") << QByteArray("\xEF\xBB\xBFone\r\ncaf\xE9\r\n\xEF\xBB\xBFtwo\r\n")
                                          << QStringList{"one", eAcute, mark + "two"};
 }
