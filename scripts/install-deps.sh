@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantorel needs to build, run and test. Runs as root or through sudo.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool)
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool clang-14 libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
