@@ -5,7 +5,8 @@
 #include <QLocalSocket>
 
 namespace {
-// A living holder accepts at once; the wait only covers a holder busy in a long handler.
+// The system takes the connection for a living holder at once, even one busy in a long handler: the wait is
+// only a bound.
 constexpr int kAnswerMilliseconds = 2000;
 } // namespace
 

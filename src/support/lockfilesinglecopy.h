@@ -1,10 +1,11 @@
 #pragma once
-// Single copy through a local server named for the user and the program directory, which needs no disk, and a
-// lock file in that directory where no such server can be made (the lock of a copy that died is taken over). So
-// a copy that could not write its lock is still seen by the next one; a box says what is wrong with the folder.
+// Single copy through a local server named for the user and the program directory, which needs no disk, and
+// beside it a lock file in that directory, which decides where no such server can be made (the lock of a copy
+// that died is taken over). A copy that could not write its lock is still seen by the next one, and a box says
+// what is wrong with the folder.
 
-#include "localserverclaim.h"
-#include "singlecopy.h"
+#include "support/localserverclaim.h"
+#include "support/singlecopy.h"
 
 #include <QLockFile>
 
