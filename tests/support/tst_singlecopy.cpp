@@ -67,6 +67,8 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy_data() {
     QTest::newRow("under a file") << "file/Vantorel" << false << QByteArray() << "(Error 76: Path not found)";
     QTest::newRow("file-size limit") << "" << true << QByteArray() << "(Error ";
     // QLockFile can not take over a stale lock where no file may grow.
+    // A lock that QLockFile can not read never counts as stale by itself; with no copy answering it is taken over.
+    QTest::newRow("lock that can not be read") << "" << false << QByteArray("garbage") << "";
     QTest::newRow("file-size limit, lock of a copy that died")
         << "" << true << QByteArray("999999999\nvantorel\n") << "(Error ";
 }
@@ -86,7 +88,8 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
         lock.write(staleLock);
     }
     ScriptedUi ui;
-    ui.answer(Ui::Answer::Ok);
+    if (!error.isEmpty())
+        ui.answer(Ui::Answer::Ok);
     std::optional<NoFileCanGrow> limit;
     if (sizeLimit)
         limit.emplace();
@@ -98,6 +101,10 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
     limit.reset();
 
     QVERIFY(secondTurnedAway);
+    if (error.isEmpty()) {
+        QVERIFY(ui.events.isEmpty());
+        return;
+    }
     QCOMPARE(ui.events.size(), 2);
     QCOMPARE(ui.events.first(), QStringLiteral("beep"));
     const ScriptedUi::Box box = ui.boxes.first();
