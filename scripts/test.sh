@@ -4,3 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --no-tests=error
+# In CI, or when VANTOREL_FUZZ_SECONDS asks for it, each fuzz target runs for a while (a minute in CI).
+if [ -n "${VANTOREL_FUZZ_SECONDS:-}" ] || [ "${CI:-}" = true ]; then
+  bash scripts/fuzz.sh "${VANTOREL_FUZZ_SECONDS:-60}"
+fi

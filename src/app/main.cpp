@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     SystemClock clock;
     ErrorLog log(ui, clock, programDirectory);
     SettingsStore settings(settingsPath);
-    LockFileSingleCopy singleCopy(programDirectory);
+    LockFileSingleCopy singleCopy(programDirectory, ui);
     AppContext context{ui, clock, log, settings, programDirectory};
 
     frmItemsList window(context, singleCopy);

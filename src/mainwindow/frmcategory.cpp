@@ -57,8 +57,8 @@ void frmCategory::cmdOK_click() {
         if (error.number() == rterr::FileAlreadyExists)
             message = QStringLiteral("The category ") + name + QStringLiteral(" already exists.");
         else if (error.number() == rterr::BadFileName && !nameChecked)
-            message = QStringLiteral("A category name can not be empty, \".\" or \"..\", nor hold \"/\", \"\\\" or "
-                                     "control characters.");
+            message = QStringLiteral("A category name can not be empty, \".\" or \"..\", begin with \":\", nor hold "
+                                     "\"/\", \"\\\" or control characters.");
         m_log.gsLogError(error.number(), message, kLocation, true);
     }
 }

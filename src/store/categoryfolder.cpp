@@ -23,15 +23,27 @@ void check(bool done) {
 }
 } // namespace
 
-CategoryFolder::CategoryFolder(QString directory) : m_directory(std::move(directory)) {
+// Absolute, so that no path of the folder depends on the current directory.
+CategoryFolder::CategoryFolder(const QString& directory) : m_directory(QDir(directory).absolutePath()) {
 }
 
 QString CategoryFolder::filePath(const QString& name) const {
-    return QDir(m_directory).filePath(name + kCategoryExtension);
+    return pathInFolder(name + kCategoryExtension);
 }
 
 QString CategoryFolder::backupPath(const QString& name) const {
-    return QDir(m_directory).filePath(name + kBackupExtension);
+    return pathInFolder(name + kBackupExtension);
+}
+
+QString CategoryFolder::pathInFolder(const QString& fileName) const {
+    // Joined by hand: QDir::filePath() returns a name that begins with ":" alone, and Qt then takes it for a
+    // resource path that resolves against the current directory.
+    const QString path = (m_directory.endsWith(u'/') ? m_directory : m_directory + u'/') + fileName;
+    // A separator in the name, or what cleaning would change (a backslash where it is a separator), names a file
+    // of another folder.
+    if (fileName.contains(u'/') || QDir::cleanPath(path) != path)
+        throw RuntimeError(rterr::BadFileName);
+    return path;
 }
 
 QStringList CategoryFolder::names() const {
@@ -103,7 +115,9 @@ void CategoryFolder::recoverInterruptedWrites() const {
 }
 
 void CategoryFolder::checkName(const QString& name) {
-    const bool reserved = name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..");
+    // A name beginning with ":" reads as a resource path wherever Qt meets it alone.
+    const bool reserved =
+        name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.startsWith(u':');
     const bool unsafe = std::any_of(name.begin(), name.end(), [](QChar c) {
         return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
     });

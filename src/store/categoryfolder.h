@@ -7,9 +7,10 @@
 
 class CategoryFolder {
 public:
-    explicit CategoryFolder(QString directory);
+    explicit CategoryFolder(const QString& directory);
 
     QString directory() const { return m_directory; }
+    // The paths of a category's file and backup; raise 52 for a name whose file would lie outside the folder.
     QString filePath(const QString& name) const;
     QString backupPath(const QString& name) const;
 
@@ -44,9 +45,12 @@ public:
     void recoverInterruptedWrites() const;
 
     // Raises 52 (bad file name) for a name that would leave the folder or that no file name can hold:
-    // empty, "." or "..", a path separator or a control character.
+    // empty, "." or "..", a leading ":", a path separator or a control character.
     static void checkName(const QString& name);
 
 private:
+    // Every path of the folder's files comes from here, checked to lie in the folder once built.
+    QString pathInFolder(const QString& fileName) const;
+
     QString m_directory;
 };

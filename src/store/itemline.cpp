@@ -10,12 +10,17 @@ namespace itemline {
 ItemRow parse(QStringView line) {
     ItemRow row;
     qsizetype pos = line.startsWith(u'!') ? 1 : 0;
-    for (int column = 0; column < ColumnCount && pos <= line.size(); ++column) {
+    for (int column = 0; column < ColumnCount; ++column) {
+        // A "!" ends a field only as part of "!,!" or at the line's end, so a "!" typed into a field by hand
+        // stays in it; the description takes the rest of the line.
         const bool last = column == ColumnCount - 1;
-        qsizetype end = last ? -1 : line.indexOf(u'!', pos);
+        const qsizetype end = last ? -1 : line.indexOf(kSeparator, pos);
         if (end < 0) {
             QStringView rest = line.sliced(pos);
-            if (rest.endsWith(u'!'))
+            // The closing "!", or a separator cut short by the line's end ("!,").
+            if (!last && rest.endsWith(u"!,"))
+                rest.chop(2);
+            else if (rest.endsWith(u'!'))
                 rest.chop(1);
             row[column] = rest.toString();
             break;

@@ -15,7 +15,8 @@ using ItemRow = std::array<QString, ColumnCount>;
 
 namespace itemline {
 // Reads a line of five fields, of four (no description), or one whose last field lacks its closing "!":
-// the last field then takes the rest of the line.
+// the last field then takes the rest of the line. A field ends only at "!,!" or at the line's end, so a "!"
+// inside a field (a line edited by hand) stays in it.
 ItemRow parse(QStringView line);
 // The five-field line with its closing "!".
 QString format(const ItemRow& row);

@@ -27,10 +27,32 @@ QString decodeCp1252(QByteArrayView bytes) {
     return text;
 }
 
+// A byte order mark opens a file and is no text; one anywhere else is kept.
+QStringDecoder utf8Decoder() {
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
 QString decodeLine(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = utf8Decoder();
     QString text = utf8.decode(bytes);
     return utf8.hasError() ? decodeCp1252(bytes) : text;
+}
+
+// Calls take(start, length) for every line of text. CR LF, LF and CR alone each end a line; a line end at the
+// very end starts no further line.
+template <typename Text, typename Take> void forEachLine(Text text, Take take) {
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        take(start, end - start);
+        if (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
 }
 
 QByteArray encodeLines(const QStringList& lines) {
@@ -50,31 +72,20 @@ QByteArray encodeLines(const QStringList& lines) {
 namespace textfile {
 
 QStringList decodeLines(const QByteArray& bytes) {
-    // Nearly every file is valid UTF-8 whole: decode it in one pass, and go line by line only when it is not.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString whole = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        QStringList lines = whole.split(u'\n');
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        for (QString& line : lines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-        return lines;
-    }
+    // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
+    QByteArrayView text(bytes);
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
     QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
-        qsizetype lineEnd = end;
-        if (lineEnd > start && bytes.at(lineEnd - 1) == '\r')
-            --lineEnd;
-        lines.append(decodeLine(QByteArrayView(bytes).sliced(start, lineEnd - start)));
-        start = next;
-    }
+    // Nearly every file is valid UTF-8 whole: decode it in one pass, and go line by line only when it is not.
+    QStringDecoder utf8 = utf8Decoder();
+    const QString whole = utf8.decode(text);
+    if (!utf8.hasError())
+        forEachLine(QStringView(whole),
+                    [&](qsizetype start, qsizetype length) { lines.append(whole.sliced(start, length)); });
+    else
+        forEachLine(text,
+                    [&](qsizetype start, qsizetype length) { lines.append(decodeLine(text.sliced(start, length))); });
     return lines;
 }
 

@@ -7,8 +7,9 @@
 #include <QStringList>
 
 namespace textfile {
-// Splits bytes into lines at LF (a CR before it is dropped). A line that is not valid UTF-8 is read as
-// Windows-1252, so files written by an older installation keep every character.
+// Splits bytes into lines at CR LF, LF or CR alone. A line that is not valid UTF-8 is read as Windows-1252, so
+// files written by an older installation keep every character. Byte order marks are dropped only where they open
+// the file.
 QStringList decodeLines(const QByteArray& bytes);
 // One line in the platform's 8-bit encoding, followed by CR LF.
 QByteArray encodeLine(const QString& line);

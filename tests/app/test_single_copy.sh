@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two real copies of the program on one display: the second says "Vantorel is already loaded.", writes one log
-# line and ends while the first runs on; a copy that died does not block the next start.
+# line and ends while the first runs on; a copy that died does not block the next start; nor does a copy that
+# can not write its lock let a second one run.
 set -euo pipefail
 program=$1
 
@@ -24,18 +25,22 @@ fi
 log=$XDG_DATA_HOME/Vantorel/ERROR.LOG
 fail() { echo "FAIL: $*"; exit 1; }
 window_of() { timeout 30 xdotool search --sync --onlyvisible --pid "$1" | head -n 1; }
+# A copy that gives way: its box is answered, and it ends without an error.
+gives_way() {
+  local box
+  box=$(window_of "$1")
+  [ -n "$box" ] || fail "$2 shows no box"
+  xdotool windowfocus --sync "$box" key Return
+  timeout 30 tail --pid="$1" -f /dev/null || fail "$2 did not end"
+  wait "$1" || fail "$2 ended with an error"
+}
 
 "$program" &
 first=$!
 [ -n "$(window_of $first)" ] || fail "the first copy shows no window"
 
 "$program" &
-second=$!
-box=$(window_of $second)
-[ -n "$box" ] || fail "the second copy shows no box"
-xdotool windowfocus --sync "$box" key Return
-timeout 30 tail --pid=$second -f /dev/null || fail "the second copy did not end"
-wait $second || fail "the second copy ended with an error"
+gives_way $! "the second copy"
 
 [ "$(wc -l <"$log")" -eq 1 ] || fail "expected one log line, found: $(cat "$log")"
 grep -q '^[0-9/]* [0-9:]* mdiMain\.mdiForm_Load  *0      .* Vantorel is already loaded\.'$'\r''$' "$log" ||
@@ -52,4 +57,23 @@ third=$!
 [ "$(wc -l <"$log")" -eq 1 ] || fail "the copy after a dead one reported: $(tail -n 1 "$log")"
 kill $third
 wait $third 2>/dev/null || true
+
+# A copy that can not write its lock (no file may grow) says what is wrong with its folder and still holds a claim
+# that needs no disk: a copy started beside it is turned away.
+(
+  trap '' XFSZ
+  ulimit -f 0
+  exec "$program"
+) &
+fourth=$!
+folder_box=$(window_of $fourth)
+[ -n "$folder_box" ] || fail "the copy without a lock shows no box"
+"$program" &
+gives_way $! "the copy beside one without a lock"
+[ "$(wc -l <"$log")" -eq 2 ] && tail -n 1 "$log" | grep -q 'Vantorel is already loaded\.' ||
+  fail "the copy beside one without a lock reported: $(tail -n 1 "$log")"
+xdotool windowfocus --sync "$folder_box" key Return
+kill -0 $fourth 2>/dev/null || fail "the copy without a lock did not run on"
+kill $fourth
+wait $fourth 2>/dev/null || true
 echo "1 passed, 0 failed"

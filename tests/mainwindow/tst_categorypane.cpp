@@ -1,6 +1,7 @@
 // The category pane (opening, closing, the current entry, its popup menu) and the New, Rename and Delete
 // category commands with their name dialog.
 
+#include "emptycurrentdirectory.h"
 #include "mainwindowfixture.h"
 
 #include "mainwindow/categoryoutline.h"
@@ -231,11 +232,16 @@ void tst_CategoryPane::renameMovesTheFile_data() {
                                       << "Delta";
     QTest::newRow("~default") << "~default"
                               << "Home";
+    QTest::newRow("leading blanks") << "Beta"
+                                    << "  Beta";
+    QTest::newRow("colon inside") << "Beta"
+                                  << "a:b";
 }
 
 void tst_CategoryPane::renameMovesTheFile() {
     QFETCH(QString, from);
     QFETCH(QString, to);
+    EmptyCurrentDirectory startedFrom;
     MainWindowFixture f;
     QVERIFY(startWithAlphaOpen(f));
     f.env.writeFile(from + ".bmk", "old backup\r\n");
@@ -256,6 +262,7 @@ void tst_CategoryPane::renameMovesTheFile() {
     QVERIFY(!QFile::exists(f.env.path(to + ".bmk")));
     QCOMPARE(f.entryOf(from), -1);
     QVERIFY(f.entryOf(to) >= 0);
+    QVERIFY(startedFrom.stillEmpty());
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
     QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
     QVERIFY(f.env.ui.events.isEmpty());
@@ -291,14 +298,16 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    const QString badName = QStringLiteral("Error 52: A category name can not be empty, \".\" or \"..\", nor hold "
-                                           "\"/\", \"\\\" or control characters.");
+    const QString badName = QStringLiteral("Error 52: A category name can not be empty, \".\" or \"..\", begin with "
+                                           "\":\", nor hold \"/\", \"\\\" or control characters.");
     const struct {
         const char* tag;
         QString name;
-    } badNames[] = {{"empty", ""},     {"dot", "."},          {"dot dot", ".."},
-                    {"slash", "a/b"},  {"backslash", "a\\b"}, {"control character", QStringLiteral("a\tb")},
-                    {"escape", "\x1b"}};
+    } badNames[] = {{"empty", ""},           {"dot", "."},
+                    {"dot dot", ".."},       {"slash", "a/b"},
+                    {"backslash", "a\\b"},   {"control character", QStringLiteral("a\tb")},
+                    {"escape", "\x1b"},      {"colon first", ":gone"},
+                    {"colon dot dot", ":.."}};
     for (const auto& bad : badNames) {
         QTest::newRow(qPrintable(QStringLiteral("new, ") + bad.tag)) << "mnuCNew" << bad.name << badName;
         QTest::newRow(qPrintable(QStringLiteral("rename, ") + bad.tag)) << "mnuCRename" << bad.name << badName;
@@ -322,6 +331,7 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen() {
     QFETCH(QString, command);
     QFETCH(QString, typed);
     QFETCH(QString, message);
+    EmptyCurrentDirectory startedFrom;
     MainWindowFixture f;
     QVERIFY(startWithAlphaOpen(f));
     const QMap<QString, QByteArray> before = f.env.folderContents();
@@ -344,6 +354,7 @@ void tst_CategoryPane::dialogRefusesNamesAndStaysOpen() {
     QCOMPARE(f.env.logLines().size(), 1);
     QCOMPARE(f.env.lastLogLocation(), QStringLiteral("frmCategory.cmdOK_click"));
     QCOMPARE(f.env.folderContents(), before);
+    QVERIFY(startedFrom.stillEmpty());
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
     QCOMPARE(f.titles(), QStringList({"Apple", "Cherry"}));
     QCOMPARE(f.outline()->entryCount(), 6);

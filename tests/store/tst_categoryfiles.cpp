@@ -1,13 +1,19 @@
 // Item lines, the category folder's files, their backups and their encoding.
 
+#include "emptycurrentdirectory.h"
 #include "testenvironment.h"
 
+#include "fixedclock.h"
+#include "mainwindow/frmproperties.h"
 #include "store/categoryfolder.h"
 #include "store/itemline.h"
+#include "store/seeditems.h"
+#include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -18,13 +24,18 @@ class tst_CategoryFiles : public QObject {
 private slots:
     void parsesItemLines_data();
     void parsesItemLines();
+    void readsEveryLineTheProgramWrites();
     void formatsWithClosingMark();
     void readsLfAndOldEncodings();
+    void splitsAtEveryLineEnd_data();
+    void splitsAtEveryLineEnd();
     void rewriteKeepsPreviousContentAsBackup();
     void failedRewriteLeavesFileAsItWas();
     void namesListCategoryFilesOnly();
     void refusesUnsafeNames_data();
     void refusesUnsafeNames();
+    void pathsStayInTheFolder_data();
+    void pathsStayInTheFolder();
     void createAndRenameNeverOverwrite();
     void removeLeavesBackup();
     void appendEndsAnOpenLastLineFirst();
@@ -39,6 +50,16 @@ void tst_CategoryFiles::parsesItemLines_data() {
         << "!T!,!U!,!E!,!M!,!rest, of the line" << QStringList{"T", "U", "E", "M", "rest, of the line"};
     QTest::newRow("empty description") << "!T!,!U!,!E!,!M!,!!" << QStringList{"T", "U", "E", "M", ""};
     QTest::newRow("commas in fields") << "!a,b!,!u,v!,!E!,!M!,!x, y!" << QStringList{"a,b", "u,v", "E", "M", "x, y"};
+    // Lines edited by hand: a "!" ends a field only before "!,!" or at the line's end.
+    QTest::newRow("mark inside a title") << "!Yahoo! News!,!http://y/!,!E!,!M!,!D!"
+                                         << QStringList{"Yahoo! News", "http://y/", "E", "M", "D"};
+    QTest::newRow("mark ending a title") << "!Wow!!,!http://w/!,!E!,!M!,!D!"
+                                         << QStringList{"Wow!", "http://w/", "E", "M", "D"};
+    QTest::newRow("mark opening a URL") << "!T!,!!u!,!E!,!M!" << QStringList{"T", "!u", "E", "M", ""};
+    QTest::newRow("no separator") << "!Title!http://nocomma/" << QStringList{"Title!http://nocomma/", "", "", "", ""};
+    QTest::newRow("separator cut short") << "!Title!," << QStringList{"Title", "", "", "", ""};
+    QTest::newRow("mark in a description")
+        << "!T!,!U!,!E!,!M!,!Great! Really!!" << QStringList{"T", "U", "E", "M", "Great! Really!"};
 }
 
 void tst_CategoryFiles::parsesItemLines() {
@@ -46,6 +67,34 @@ void tst_CategoryFiles::parsesItemLines() {
     QFETCH(QStringList, cells);
     const ItemRow row = itemline::parse(line);
     QCOMPARE(QStringList(row.begin(), row.end()), cells);
+}
+
+void tst_CategoryFiles::readsEveryLineTheProgramWrites() {
+    FixedClock clock;
+    const QString stamp = itemline::dateStamp(clock.now());
+    const QStringList written =
+        seeditems::lines(seeditems::Wording::FirstRun, clock) + seeditems::lines(seeditems::Wording::Recreated, clock);
+    for (const QString& line : written) {
+        const ItemRow row = itemline::parse(line);
+        QVERIFY2(row[ColTitle].startsWith(product::maker) && row[ColURL].startsWith("http"), qPrintable(line));
+        QCOMPARE(row[ColDateEntered], stamp);
+        QVERIFY(line.endsWith(row[ColDescription]) && !row[ColDescription].isEmpty());
+    }
+    QCOMPARE(itemline::parse(itemline::newLine("T", "U", stamp, stamp)), (ItemRow{"T", "U", stamp, stamp, ""}));
+    // Cells as the properties dialog cleans them, and a description that keeps its own marks.
+    const ItemRow cells[] = {
+        {"T", "U", stamp, stamp, "D"},
+        {"", "", "", "", ""},
+        {frmProperties::cleanTitle("Hey! You!"), frmProperties::cleanURL("http://x/?a=!b"), stamp, stamp,
+         frmProperties::cleanDescription("one!,!two\nthree")},
+        {",a,", ",", "", "", "!"},
+        {"T", "U", stamp, stamp, "ends in a mark!"},
+        {"T", "U", stamp, stamp, "holds !,! a separator"},
+    };
+    for (const ItemRow& row : cells) {
+        QCOMPARE(itemline::parse(itemline::format(row)), row);
+        QCOMPARE(itemline::parse(itemline::newLine(row[0], row[1], row[2], row[3], row[4])), row);
+    }
 }
 
 void tst_CategoryFiles::formatsWithClosingMark() {
@@ -59,6 +108,30 @@ void tst_CategoryFiles::readsLfAndOldEncodings() {
     const QStringList lines = textfile::decodeLines("caf\xE9 \x80\nna\xC3\xAFve\r\nlast");
     QCOMPARE(lines, QStringList({QString::fromUtf8("caf\u00E9 \u20AC"), QString::fromUtf8("na\u00EFve"), "last"}));
     QCOMPARE(textfile::encodeLine(QString::fromUtf8("\u00E9")), QByteArray("\xC3\xA9\r\n"));
+}
+
+void tst_CategoryFiles::splitsAtEveryLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QString eAcute = QStringLiteral("caf\u00E9");
+    QTest::newRow("CR alone") << QByteArray("!a!\r!b!\r") << QStringList{"!a!", "!b!"};
+    QTest::newRow("CR alone, old encoding") << QByteArray("!a!\rcaf\xE9\r") << QStringList{"!a!", eAcute};
+    QTest::newRow("every kind") << QByteArray("a\rb\r\nc\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\r\n") << QStringList{"", "", ""};
+    // A byte order mark opens the file; one at the start of a later line is text of that line.
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("marks, UTF-8") << QByteArray("\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n")
+                                  << QStringList{"one", mark + "two"};
+    QTest::newRow("marks opening the file")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[System]") << QStringList{"[System]"};
+    QTest::newRow("marks, old encoding") << QByteArray("\xEF\xBB\xBFone\r\ncaf\xE9\r\n\xEF\xBB\xBFtwo\r\n")
+                                         << QStringList{"one", eAcute, mark + "two"};
+}
+
+void tst_CategoryFiles::splitsAtEveryLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(textfile::decodeLines(bytes), lines);
 }
 
 void tst_CategoryFiles::rewriteKeepsPreviousContentAsBackup() {
@@ -120,6 +193,11 @@ void tst_CategoryFiles::refusesUnsafeNames_data() {
     QTest::newRow("slash") << "../escape" << true;
     QTest::newRow("backslash") << "a\\b" << true;
     QTest::newRow("control") << "a\tb" << true;
+    // Qt takes a path beginning with ":" for a resource, which resolves against the current directory.
+    QTest::newRow("colon first") << ":gone" << true;
+    QTest::newRow("colon dot dot") << ":.." << true;
+    QTest::newRow("colon inside") << "a:b" << false;
+    QTest::newRow("leading blanks") << "  x" << false;
 }
 
 void tst_CategoryFiles::refusesUnsafeNames() {
@@ -132,6 +210,55 @@ void tst_CategoryFiles::refusesUnsafeNames() {
         number = error.number();
     }
     QCOMPARE(number, refused ? rterr::BadFileName : 0);
+}
+
+void tst_CategoryFiles::pathsStayInTheFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("plain") << "Work" << true;
+    QTest::newRow("colon first") << ":gone" << true;
+    QTest::newRow("colon dot dot") << ":.." << true;
+    QTest::newRow("dot dot") << ".." << true; // "...vtl"
+    QTest::newRow("leading blanks") << "  x" << true;
+    QTest::newRow("backslash") << "a\\b" << true;
+    QTest::newRow("parent") << "../x" << false;
+    QTest::newRow("subfolder") << "a/b" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("colon and parent") << ":../x" << false;
+}
+
+void tst_CategoryFiles::pathsStayInTheFolder() {
+    // Names as a hand-made file or a caller may bring them, past the dialog's own test.
+    QFETCH(QString, name);
+    QFETCH(bool, inside);
+    TestEnvironment env;
+    const CategoryFolder folder(env.programDir.path());
+    for (const QString& fileName : {name + ".vtl", name + ".bmk"}) {
+        QString path;
+        int number = 0;
+        try {
+            path = fileName.endsWith(".vtl") ? folder.filePath(name) : folder.backupPath(name);
+        } catch (const RuntimeError& error) {
+            number = error.number();
+        }
+        QCOMPARE(number, inside ? 0 : rterr::BadFileName);
+        if (inside)
+            QCOMPARE(path, env.programDir.path() + u'/' + fileName);
+    }
+    if (!inside)
+        return;
+    // Created, renamed and removed in the folder whatever the current directory.
+    EmptyCurrentDirectory startedFrom;
+    folder.create(name);
+    const bool created = QFile::exists(env.path(name + ".vtl"));
+    folder.rename(name, "renamed");
+    folder.rename("renamed", name);
+    folder.rewrite(name, {"!x!"});
+    const bool kept = env.readFile(name + ".vtl") == "!x!\r\n";
+    folder.remove(name);
+    QVERIFY(created);
+    QVERIFY(kept);
+    QVERIFY(startedFrom.stillEmpty());
 }
 
 void tst_CategoryFiles::createAndRenameNeverOverwrite() {

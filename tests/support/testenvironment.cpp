@@ -24,7 +24,8 @@ TestEnvironment::TestEnvironment()
 }
 
 QString TestEnvironment::path(const QString& fileName) const {
-    return QDir(programDir.path()).filePath(fileName);
+    // Joined by hand: QDir::filePath() returns a name that begins with ":" alone.
+    return programDir.path() + u'/' + fileName;
 }
 
 void TestEnvironment::writeFile(const QString& fileName, const QByteArray& bytes) const {

@@ -1,0 +1,20 @@
+#include "localuser.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace localuser {
+
+QString id() {
+    return QString::number(getuid());
+}
+
+bool ownsPeer(qintptr socketDescriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == getuid();
+}
+
+} // namespace localuser

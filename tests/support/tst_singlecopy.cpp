@@ -1,0 +1,119 @@
+// The single-copy test: a lock file in the program directory, and a local server beside it that needs no disk.
+
+#include "scriptedui.h"
+
+#include "support/lockfilesinglecopy.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+// A file-size limit of nothing for one scope: no file can grow, whoever runs the test.
+class NoFileCanGrow {
+public:
+    NoFileCanGrow() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~NoFileCanGrow() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+} // namespace
+
+class tst_SingleCopy : public QObject {
+    Q_OBJECT
+private slots:
+    void secondCopyOfAFolderIsTurnedAway();
+    void folderWithoutALockStillKeepsOneCopy_data();
+    void folderWithoutALockStillKeepsOneCopy();
+};
+
+void tst_SingleCopy::secondCopyOfAFolderIsTurnedAway() {
+    QTemporaryDir data;
+    QTemporaryDir otherData;
+    ScriptedUi ui;
+    {
+        LockFileSingleCopy first(data.path(), ui);
+        QVERIFY(!first.anotherCopyRunning());
+        QVERIFY(!first.anotherCopyRunning());
+        LockFileSingleCopy second(data.path(), ui);
+        QVERIFY(second.anotherCopyRunning());
+        LockFileSingleCopy ofAnotherFolder(otherData.path(), ui);
+        QVERIFY(!ofAnotherFolder.anotherCopyRunning());
+    }
+    // Once the first copy has ended, the next one runs.
+    LockFileSingleCopy next(data.path(), ui);
+    QVERIFY(!next.anotherCopyRunning());
+    QVERIFY(ui.events.isEmpty());
+}
+
+void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<QByteArray>("staleLock");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << "missing" << false << QByteArray() << "(Error 76: Path not found)";
+    QTest::newRow("under a file") << "file/Vantorel" << false << QByteArray() << "(Error 76: Path not found)";
+    QTest::newRow("file-size limit") << "" << true << QByteArray() << "(Error ";
+    // QLockFile can not take over a stale lock where no file may grow.
+    // A lock that QLockFile can not read never counts as stale by itself; with no copy answering it is taken over.
+    QTest::newRow("lock that can not be read") << "" << false << QByteArray("garbage") << "";
+    QTest::newRow("file-size limit, lock of a copy that died")
+        << "" << true << QByteArray("999999999\nvantorel\n") << "(Error ";
+}
+
+void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
+    QFETCH(QString, folder);
+    QFETCH(bool, sizeLimit);
+    QFETCH(QByteArray, staleLock);
+    QFETCH(QString, error);
+    QTemporaryDir base;
+    QFile file(base.filePath(QStringLiteral("file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString directory = folder.isEmpty() ? base.path() : base.filePath(folder);
+    if (!staleLock.isEmpty()) {
+        QFile lock(base.filePath(QStringLiteral("vantorel.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(staleLock);
+    }
+    ScriptedUi ui;
+    if (!error.isEmpty())
+        ui.answer(Ui::Answer::Ok);
+    std::optional<NoFileCanGrow> limit;
+    if (sizeLimit)
+        limit.emplace();
+
+    LockFileSingleCopy first(directory, ui);
+    QVERIFY(!first.anotherCopyRunning());
+    LockFileSingleCopy second(directory, ui);
+    const bool secondTurnedAway = second.anotherCopyRunning();
+    limit.reset();
+
+    QVERIFY(secondTurnedAway);
+    if (error.isEmpty()) {
+        QVERIFY(ui.events.isEmpty());
+        return;
+    }
+    QCOMPARE(ui.events.size(), 2);
+    QCOMPARE(ui.events.first(), QStringLiteral("beep"));
+    const ScriptedUi::Box box = ui.boxes.first();
+    QVERIFY2(
+        box.text.startsWith(QStringLiteral("Vantorel can not write in its data folder ") + directory + " " + error),
+        qPrintable(box.text));
+    QCOMPARE(box.icon, Ui::Icon::Exclamation);
+    QCOMPARE(box.title, QStringLiteral("Vantorel 1.0a"));
+}
+
+QTEST_GUILESS_MAIN(tst_SingleCopy)
+#include "tst_singlecopy.moc"
