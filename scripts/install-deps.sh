@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vantorel needs to build, run and test. Runs as root or through sudo.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool)
+# time: the benchmark measures the peak memory of its floor programs with it.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool time)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
