@@ -56,16 +56,33 @@ char16_t upperAscii(char16_t unit) {
     return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
 }
 
-// Upper-casing maps each ASCII unit to one unit, so up to the first unit beyond ASCII the upper-cased keys compare
-// as the plain units do. Empty when such a unit comes first: full case mapping, which may change lengths, decides.
-std::optional<int> compareAscii(const KeyParts& a, const KeyParts& b) {
+QString upperOf(char16_t unit) {
+    return unit < 0x80 ? QString(QChar(upperAscii(unit))) : QString(QChar(unit)).toUpper();
+}
+
+// Upper-casing maps each character on its own, an ASCII one to one unit and another to one or more units (ß to
+// SS), so the upper-cased keys compare character by character while the mappings stay in step. Empty when they
+// fall out of step or a surrogate pair comes: the keys built whole decide.
+std::optional<int> compareUpperCased(const KeyParts& a, const KeyParts& b) {
     Cursor x(a), y(b);
     for (; !x.atEnd() && !y.atEnd(); x.next(), y.next()) {
         const char16_t u = x.unit(), v = y.unit();
-        if (u >= 0x80 || v >= 0x80)
+        if (u == v)
+            continue;
+        if (u < 0x80 && v < 0x80) {
+            if (upperAscii(u) != upperAscii(v))
+                return upperAscii(u) < upperAscii(v) ? -1 : 1;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || QChar::isSurrogate(v))
             return std::nullopt;
-        if (upperAscii(u) != upperAscii(v))
-            return upperAscii(u) < upperAscii(v) ? -1 : 1;
+        const QString upperU = upperOf(u), upperV = upperOf(v);
+        if (upperU == upperV)
+            continue;
+        for (qsizetype k = 0; k < std::min(upperU.size(), upperV.size()); ++k)
+            if (upperU[k] != upperV[k])
+                return upperU[k] < upperV[k] ? -1 : 1;
+        return std::nullopt;
     }
     return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
 }
@@ -118,7 +135,7 @@ public:
     KeyParts parts(int row) const { return m_columns ? rowKey(m_rows[row], *m_columns) : lineKey(m_lines->at(row)); }
 
     int compare(int a, int b) {
-        if (const std::optional<int> order = compareAscii(parts(a), parts(b)))
+        if (const std::optional<int> order = compareUpperCased(parts(a), parts(b)))
             return *order;
         return built(a).compare(built(b));
     }
