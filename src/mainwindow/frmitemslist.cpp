@@ -468,8 +468,12 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
         lines.removeAll(QString());
         QList<ItemRow> rows;
         rows.reserve(lines.size());
-        for (const QString& line : std::as_const(lines))
+        for (QString& line : lines) {
             rows.append(itemline::parse(line));
+            // A line the row gives back whole need not be kept beside it (see SorterList::sort).
+            if (itemline::format(rows.last()) == line)
+                line = QString();
+        }
         // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
             option->setChecked(true);

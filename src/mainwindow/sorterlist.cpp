@@ -6,6 +6,8 @@
 #include <vector>
 
 namespace {
+constexpr std::array<int, ColumnCount> kLineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription};
+
 // A key walked in place from its parts, so that no key is built for the common case.
 struct KeyParts {
     std::array<QStringView, 2 * ColumnCount + 1> parts;
@@ -132,7 +134,12 @@ public:
                                                                     : lines ? lines->size()
                                                                             : 0) {}
 
-    KeyParts parts(int row) const { return m_columns ? rowKey(m_rows[row], *m_columns) : lineKey(m_lines->at(row)); }
+    KeyParts parts(int row) const {
+        if (m_columns)
+            return rowKey(m_rows[row], *m_columns);
+        const QString& line = m_lines->at(row);
+        return line.isNull() ? rowKey(m_rows[row], kLineOrder) : lineKey(line);
+    }
 
     int compare(int a, int b) {
         if (const std::optional<int> order = compareUpperCased(parts(a), parts(b)))

@@ -74,9 +74,14 @@ void TestSorterList::oneSortAsTwo() {
         lines.append(randomLine(random, seed % 2 ? 4 : 100));
         rows.append(itemline::parse(lines.last()));
     }
+    const QList<int> expected = twoSorts(lines, order);
+    // The load keeps no line that its row gives back whole.
+    if (seed % 4 < 2)
+        for (int i = 0; i < lines.size(); ++i)
+            if (itemline::format(rows[i]) == lines[i])
+                lines[i] = QString();
     SorterList sorter;
     sorter.sort(rows, &order, &lines);
-    const QList<int> expected = twoSorts(lines, order);
     // Rows of equal cells may trade places unseen; what the grid shows must be the same.
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(rows[sorter.itemData(i)], rows[expected[i]]);
