@@ -7,7 +7,6 @@
 #include "frmproperties.h"
 #include "itemgrid.h"
 #include "linklabel.h"
-#include "store/duplicatecheck.h"
 #include "store/firstrun.h"
 #include "store/itemline.h"
 #include "store/seeditems.h"
@@ -466,14 +465,7 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
             lines = m_folder.readLines(name);
         }
         lines.removeAll(QString());
-        QList<ItemRow> rows;
-        rows.reserve(lines.size());
-        for (QString& line : lines) {
-            rows.append(itemline::parse(line));
-            // A line the row gives back whole need not be kept beside it (see SorterList::sort).
-            if (itemline::format(rows.last()) == line)
-                line = QString();
-        }
+        QList<ItemRow> rows = SorterList::takeRows(lines);
         // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
             option->setChecked(true);

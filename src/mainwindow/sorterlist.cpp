@@ -174,6 +174,17 @@ QString SorterList::sortKey(const QString& text) {
     return key;
 }
 
+QList<ItemRow> SorterList::takeRows(QStringList& lines) {
+    QList<ItemRow> rows;
+    rows.reserve(lines.size());
+    for (QString& line : lines) {
+        rows.append(itemline::parse(line));
+        if (itemline::format(rows.last()) == line)
+            line = QString();
+    }
+    return rows;
+}
+
 void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns,
                       const QStringList* lines) {
     // The first key decides; the lines, when given, break its ties.

@@ -21,6 +21,10 @@ public:
     // A null line stands for the row's own five-field line, so that a caller need not keep that copy.
     void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
 
+    // The rows of lines, one a line; a line that its row gives back whole is made null, so that no second copy
+    // of it is kept (sort() takes the row's own line for it).
+    static QList<ItemRow> takeRows(QStringList& lines);
+
     // The comparison key of a text: its upper-cased form.
     static QString sortKey(const QString& text);
 

@@ -69,17 +69,11 @@ void TestSorterList::oneSortAsTwo() {
     const Order& order = option == 0 ? kTitle : option == 1 ? kURL : kDateMod;
     QRandomGenerator random(seed);
     QStringList lines;
-    QList<ItemRow> rows;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
         lines.append(randomLine(random, seed % 2 ? 4 : 100));
-        rows.append(itemline::parse(lines.last()));
-    }
     const QList<int> expected = twoSorts(lines, order);
-    // The load keeps no line that its row gives back whole.
-    if (seed % 4 < 2)
-        for (int i = 0; i < lines.size(); ++i)
-            if (itemline::format(rows[i]) == lines[i])
-                lines[i] = QString();
+    // As the load takes them: no line kept that its row gives back whole.
+    const QList<ItemRow> rows = SorterList::takeRows(lines);
     SorterList sorter;
     sorter.sort(rows, &order, &lines);
     // Rows of equal cells may trade places unseen; what the grid shows must be the same.
