@@ -33,6 +33,8 @@ constexpr int kStoreItems = 20000;
 constexpr int kStoreCategories = 50;
 // The imported links begin 500 bookmarks before the store's end, so that some of them are in the store already.
 constexpr int kFirstLink = kStoreItems - 500;
+// Runs of the short jobs and their floors, the fastest counting; an import changes its data and runs once.
+constexpr int kRuns = 3;
 
 class Bench {
 public:
@@ -58,10 +60,10 @@ public:
         benchdata::writeCategory(space.data(), QStringLiteral("Big"), items, 0);
         benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
         const bench::Measurement measured = job({QStringLiteral("open"), space.data(), space.config(), "Big"});
-        const bench::Measurement floor =
-            bench::run(QStringLiteral("env"), {QStringLiteral("LC_ALL=C"), QStringLiteral("sort"), QStringLiteral("-f"),
-                                               CategoryFolder(space.data()).filePath(QStringLiteral("Big")),
-                                               QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        const bench::Measurement floor = bench::runMeasuringPeak(
+            QStringLiteral("env"), {QStringLiteral("LC_ALL=C"), QStringLiteral("sort"), QStringLiteral("-f"),
+                                    CategoryFolder(space.data()).filePath(QStringLiteral("Big")), QStringLiteral("-o"),
+                                    QStringLiteral("/dev/null")});
         bench::printRow(name + QStringLiteral(" (floor: sort -f)"), measured, floor);
     }
 
@@ -73,8 +75,12 @@ public:
         benchdata::writeStore(full.data(), categories, items, 0);
         for (const Workspace* space : {&full, &empty})
             benchdata::writeSettings(space->config(), 0, space->bookmarks(), space->favorites());
-        const bench::Measurement measured = job({QStringLiteral("startup"), full.data(), full.config()});
-        const bench::Measurement floor = job({QStringLiteral("startup"), empty.data(), empty.config()});
+        const bench::Measurement measured = bench::fastest(kRuns, [&] {
+            return job({QStringLiteral("startup"), full.data(), full.config()});
+        });
+        const bench::Measurement floor = bench::fastest(kRuns, [&] {
+            return job({QStringLiteral("startup"), empty.data(), empty.config()});
+        });
         bench::printRow(name + QStringLiteral(" (floor: empty)"), measured, floor);
         std::printf("%-52s %10.3f\n", "  seconds above the empty start", measured.seconds - floor.seconds);
     }

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +13,28 @@ extern char** environ;
 namespace bench {
 namespace {
 constexpr char kSpanTag[] = "bench-span-seconds ";
+constexpr char kPeakTag[] = "bench-peak-kib ";
+
+// The value printed after the last tag, or -1.
+double tagged(const QByteArray& output, const char* tag) {
+    const qsizetype at = output.lastIndexOf(tag);
+    if (at < 0)
+        return -1;
+    const qsizetype start = at + qsizetype(std::strlen(tag));
+    return output.mid(start, output.indexOf('\n', start) - start).trimmed().toDouble();
 }
+
+// The process's own peak resident size, in KiB.
+qint64 ownPeakKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+} // namespace
 
 Measurement run(const QString& program, const QStringList& arguments) {
     Measurement result;
@@ -49,19 +70,34 @@ Measurement run(const QString& program, const QStringList& arguments) {
         output.append(buffer, got);
     close(pipeEnds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     result.seconds = wall.nsecsElapsed() / 1e9;
-    result.peakKiB = usage.ru_maxrss; // kilobytes on Linux
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const qsizetype tag = output.lastIndexOf(kSpanTag);
-    if (tag >= 0)
-        result.seconds = output.mid(tag + qsizetype(sizeof kSpanTag) - 1).trimmed().toDouble();
+    if (const double seconds = tagged(output, kSpanTag); seconds >= 0)
+        result.seconds = seconds;
+    result.peakKiB = qint64(tagged(output, kPeakTag));
     return result;
 }
 
+Measurement fastest(int runs, const std::function<Measurement()>& measure) {
+    Measurement best;
+    for (int run = 0; run < runs; ++run) {
+        const Measurement measured = measure();
+        if (run == 0 || (measured.ok && measured.seconds < best.seconds))
+            best = measured;
+    }
+    return best;
+}
+
+Measurement runMeasuringPeak(const QString& program, const QStringList& arguments) {
+    return run(QStringLiteral("/usr/bin/time"),
+               QStringList{QStringLiteral("-f"), QString::fromLatin1(kPeakTag) + QStringLiteral("%M"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/stdout"), program} +
+                   arguments);
+}
+
 void JobSpan::report() const {
-    std::printf("%s%.6f\n", kSpanTag, m_timer.nsecsElapsed() / 1e9);
+    std::printf("%s%.6f\n%s%lld\n", kSpanTag, m_timer.nsecsElapsed() / 1e9, kPeakTag, ownPeakKiB());
     std::fflush(stdout);
 }
 

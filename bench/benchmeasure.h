@@ -1,11 +1,15 @@
 #pragma once
 // Measuring a benchmark job: every job runs as a process of its own, so that its peak memory is its own. Wall time
 // is the span the job reports (its work alone, not the start of the program around it) or, for a program that
-// reports none, the process's whole life.
+// reports none, the process's whole life. Peak memory is what the job reports of itself: a child's own maximum
+// resident size as the kernel keeps it starts from its parent's when it is spawned, so it cannot be taken from
+// outside; other programs are measured through GNU time (runMeasuringPeak).
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace bench {
 
@@ -17,13 +21,17 @@ struct Measurement {
 
 // Runs a program to its end and measures it; a job of this program reports its span through JobSpan.
 Measurement run(const QString& program, const QStringList& arguments);
+// The fastest of several runs of a measurement (the machine may be busy with other work), with its peak memory.
+Measurement fastest(int runs, const std::function<Measurement()>& measure);
+// Runs another program, its peak memory taken by GNU time.
+Measurement runMeasuringPeak(const QString& program, const QStringList& arguments);
 
 // Within a job process: marks the start and the end of the work measured.
 class JobSpan {
 public:
     JobSpan() { m_timer.start(); }
     void restart() { m_timer.restart(); }
-    // Prints the span for run() to read.
+    // Prints the span and the process's peak memory for run() to read.
     void report() const;
 
 private:

@@ -14,7 +14,6 @@
 #include "setup/frmsetup.h"
 #include "shell/trayicon.h"
 #include "shell/windowsversion.h"
-#include "store/duplicatecheck.h"
 #include "store/firstrun.h"
 #include "store/itemline.h"
 #include "store/seeditems.h"
@@ -534,10 +533,7 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
             lines = m_folder.readLines(name);
         }
         lines.removeAll(QString());
-        QList<ItemRow> rows;
-        rows.reserve(lines.size());
-        for (const QString& line : std::as_const(lines))
-            rows.append(itemline::parse(line));
+        QList<ItemRow> rows = SorterList::takeRows(lines);
         // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
             option->setChecked(true);

@@ -1,9 +1,13 @@
 #include "sorterlist.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
+#include <vector>
 
 namespace {
+constexpr std::array<int, ColumnCount> kLineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription};
+
 // A key walked in place from its parts, so that no key is built for the common case.
 struct KeyParts {
     std::array<QStringView, 2 * ColumnCount + 1> parts;
@@ -54,16 +58,33 @@ char16_t upperAscii(char16_t unit) {
     return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
 }
 
-// Upper-casing maps each ASCII unit to one unit, so up to the first unit beyond ASCII the upper-cased keys compare
-// as the plain units do. Empty when such a unit comes first: full case mapping, which may change lengths, decides.
-std::optional<int> compareAscii(const KeyParts& a, const KeyParts& b) {
+QString upperOf(char16_t unit) {
+    return unit < 0x80 ? QString(QChar(upperAscii(unit))) : QString(QChar(unit)).toUpper();
+}
+
+// Upper-casing maps each character on its own, an ASCII one to one unit and another to one or more units (ß to
+// SS), so the upper-cased keys compare character by character while the mappings stay in step. Empty when they
+// fall out of step or a surrogate pair comes: the keys built whole decide.
+std::optional<int> compareUpperCased(const KeyParts& a, const KeyParts& b) {
     Cursor x(a), y(b);
     for (; !x.atEnd() && !y.atEnd(); x.next(), y.next()) {
         const char16_t u = x.unit(), v = y.unit();
-        if (u >= 0x80 || v >= 0x80)
+        if (u == v)
+            continue;
+        if (u < 0x80 && v < 0x80) {
+            if (upperAscii(u) != upperAscii(v))
+                return upperAscii(u) < upperAscii(v) ? -1 : 1;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || QChar::isSurrogate(v))
             return std::nullopt;
-        if (upperAscii(u) != upperAscii(v))
-            return upperAscii(u) < upperAscii(v) ? -1 : 1;
+        const QString upperU = upperOf(u), upperV = upperOf(v);
+        if (upperU == upperV)
+            continue;
+        for (qsizetype k = 0; k < std::min(upperU.size(), upperV.size()); ++k)
+            if (upperU[k] != upperV[k])
+                return upperU[k] < upperV[k] ? -1 : 1;
+        return std::nullopt;
     }
     return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
 }
@@ -75,11 +96,69 @@ QString joined(const KeyParts& key) {
     return text;
 }
 
-int compare(const KeyParts& a, const KeyParts& b) {
-    if (const std::optional<int> order = compareAscii(a, b))
-        return *order;
-    return SorterList::sortKey(joined(a)).compare(SorterList::sortKey(joined(b)));
+// The first units of a key, upper-cased into bytes, so that most comparisons touch neither the rows nor their text.
+struct Head {
+    std::array<quint64, 2> bytes{};
+    // How many leading units are in bytes: up to the first unit beyond ASCII.
+    int known = 0;
+    int row = 0;
+};
+
+Head headOf(const KeyParts& key, int row) {
+    Head head;
+    head.row = row;
+    for (Cursor at(key); !at.atEnd() && head.known < 16 && at.unit() < 0x80; at.next(), ++head.known)
+        head.bytes[head.known / 8] |= quint64(upperAscii(at.unit())) << (56 - 8 * (head.known % 8));
+    return head;
 }
+
+// 0 when the heads cannot tell (equal, or the first difference lies beyond what either knows).
+int compareHeads(const Head& a, const Head& b) {
+    for (int word = 0; word < 2; ++word) {
+        const quint64 difference = a.bytes[word] ^ b.bytes[word];
+        if (difference == 0)
+            continue;
+        const int at = word * 8 + std::countl_zero(difference) / 8;
+        if (at >= std::min(a.known, b.known))
+            return 0;
+        return a.bytes[word] < b.bytes[word] ? -1 : 1;
+    }
+    return 0;
+}
+
+// The keys of all rows, taken apart when a comparison needs them; a key beyond ASCII is built and upper-cased once.
+class Keys {
+public:
+    Keys(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines)
+        : m_rows(rows), m_columns(columns), m_lines(lines), m_built(columns ? rows.size()
+                                                                    : lines ? lines->size()
+                                                                            : 0) {}
+
+    KeyParts parts(int row) const {
+        if (m_columns)
+            return rowKey(m_rows[row], *m_columns);
+        const QString& line = m_lines->at(row);
+        return line.isNull() ? rowKey(m_rows[row], kLineOrder) : lineKey(line);
+    }
+
+    int compare(int a, int b) {
+        if (const std::optional<int> order = compareUpperCased(parts(a), parts(b)))
+            return *order;
+        return built(a).compare(built(b));
+    }
+
+private:
+    const QString& built(int row) {
+        if (m_built[row].isNull())
+            m_built[row] = SorterList::sortKey(joined(parts(row)));
+        return m_built[row];
+    }
+
+    const QList<ItemRow>& m_rows;
+    const std::array<int, ColumnCount>* m_columns;
+    const QStringList* m_lines;
+    std::vector<QString> m_built;
+};
 } // namespace
 
 QString SorterList::sortKey(const QString& text) {
@@ -95,17 +174,35 @@ QString SorterList::sortKey(const QString& text) {
     return key;
 }
 
+QList<ItemRow> SorterList::takeRows(QStringList& lines) {
+    QList<ItemRow> rows;
+    rows.reserve(lines.size());
+    for (QString& line : lines) {
+        rows.append(itemline::parse(line));
+        if (itemline::format(rows.last()) == line)
+            line = QString();
+    }
+    return rows;
+}
+
 void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns,
                       const QStringList* lines) {
+    // The first key decides; the lines, when given, break its ties.
+    Keys firstKeys(rows, columns, columns ? nullptr : lines), tieKeys(rows, nullptr, lines);
+    std::vector<Head> heads;
+    heads.reserve(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        heads.push_back(headOf(firstKeys.parts(static_cast<int>(row)), static_cast<int>(row)));
+    const bool breakTies = columns && lines;
+    std::stable_sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
+        int order = compareHeads(a, b);
+        if (order == 0)
+            order = firstKeys.compare(a.row, b.row);
+        if (order == 0 && breakTies)
+            order = tieKeys.compare(a.row, b.row);
+        return order < 0;
+    });
     m_order.resize(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
-        m_order[i] = static_cast<int>(i);
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        if (columns) {
-            const int byKey = compare(rowKey(rows[a], *columns), rowKey(rows[b], *columns));
-            if (byKey != 0)
-                return byKey < 0;
-        }
-        return lines && compare(lineKey(lines->at(a)), lineKey(lines->at(b))) < 0;
-    });
+        m_order[i] = heads[i].row;
 }

@@ -18,7 +18,12 @@ public:
     // Orders rows by their key: the cells in the given column order, each enclosed in "!" and joined by ",".
     // Rows of equal keys take the order of the lines they were read from when those are given (the order that
     // sorting the lines first would give), and otherwise keep their order. Without columns the lines alone decide.
+    // A null line stands for the row's own five-field line, so that a caller need not keep that copy.
     void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
+
+    // The rows of lines, one a line; a line that its row gives back whole is made null, so that no second copy
+    // of it is kept (sort() takes the row's own line for it).
+    static QList<ItemRow> takeRows(QStringList& lines);
 
     // The comparison key of a text: its upper-cased form.
     static QString sortKey(const QString& text);
