@@ -85,7 +85,7 @@ void tst_CategoryFiles::readsEveryLineTheProgramWrites() {
     const ItemRow cells[] = {
         {"T", "U", stamp, stamp, "D"},
         {"", "", "", "", ""},
-        {frmProperties::cleanTitle("Hey! You!"), frmProperties::cleanURL("http://x/?a=!b"), stamp, stamp,
+        {itemline::storableTitle("Hey! You!"), itemline::storableURL("http://x/?a=!b"), stamp, stamp,
          frmProperties::cleanDescription("one!,!two\nthree")},
         {",a,", ",", "", "", "!"},
         {"T", "U", stamp, stamp, "ends in a mark!"},
