@@ -3,7 +3,7 @@
 #include "store/categoryfolder.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
-#include "twips.h"
+#include "support/twips.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

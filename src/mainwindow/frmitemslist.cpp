@@ -26,8 +26,8 @@
 #include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/singlecopy.h"
+#include "support/twips.h"
 #include "support/ui.h"
-#include "twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

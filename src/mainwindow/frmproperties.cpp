@@ -3,7 +3,7 @@
 #include "appicon.h"
 #include "frmitemslist.h"
 #include "itemgrid.h"
-#include "twips.h"
+#include "support/twips.h"
 
 #include "store/itemline.h"
 #include "support/clock.h"

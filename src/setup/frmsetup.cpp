@@ -5,7 +5,6 @@
 
 #include "mainwindow/appcontext.h"
 #include "mainwindow/appicon.h"
-#include "mainwindow/twips.h"
 #include "store/firstrun.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
@@ -14,6 +13,7 @@
 #include "support/globals.h"
 #include "support/passovermismatch.h"
 #include "support/product.h"
+#include "support/twips.h"
 #include "support/ui.h"
 
 #include <QCheckBox>

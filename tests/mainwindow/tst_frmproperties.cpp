@@ -5,9 +5,9 @@
 #include "namedcontrol.h"
 
 #include "mainwindow/itemgrid.h"
-#include "mainwindow/twips.h"
 #include "store/itemline.h"
 #include "support/globals.h"
+#include "support/twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>

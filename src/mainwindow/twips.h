@@ -1,4 +1,0 @@
-#pragma once
-// The twips helpers moved to support/, where the help and splash windows reach them too.
-
-#include "support/twips.h"
