@@ -7,6 +7,7 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
+#include "support/safefile.h"
 #include "support/textfile.h"
 #include "support/ui.h"
 
@@ -63,7 +64,11 @@ void FavoritesImport::run() {
         if (refuseFolder(folder))
             return;
         mnMSImported = 0;
-        importFolders(folder);
+        {
+            // The items go in one after another: their appends share one journal.
+            const safefile::AppendRun appendRun;
+            importFolders(folder);
+        }
         if (mnMSImported > 0)
             m_host.reloadOpenCategory();
         if (!m_host.isAutoImport())

@@ -7,6 +7,7 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
+#include "support/safefile.h"
 #include "support/textfile.h"
 #include "support/ui.h"
 
@@ -30,6 +31,8 @@ void NavigatorImport::msCheckForNNURL() {
         const QString path =
             m_settings.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
         const QStringList lines = textfile::readLines(path);
+        // The items go in one after another: their appends share one journal.
+        const safefile::AppendRun appendRun;
         for (const QString& line : lines) {
             std::optional<bookmarkline::Link> link = bookmarkline::parse(line);
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.

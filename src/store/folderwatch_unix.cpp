@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -89,6 +90,9 @@ struct FolderWatch::Platform {
                 if (!take(*event, changes))
                     return false;
             }
+            // A read takes every queued event that fits; room left for the largest one means the queue is empty.
+            if (static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= buffer.size())
+                return true;
         }
     }
 

@@ -16,7 +16,21 @@ public:
     }
 };
 
+// Working out the local time reads the zone's file again on every call, and an import asks twice an item. Date
+// stamps and log lines show whole seconds, so the local time is worked out once a second: a zone or daylight-saving
+// change, which comes on a whole second, shows from the second it comes.
 class SystemClock : public Clock {
 public:
-    QDateTime now() override { return QDateTime::currentDateTime(); }
+    QDateTime now() override {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        if (second != m_second || !m_local.isValid()) {
+            m_second = second;
+            m_local = QDateTime::fromSecsSinceEpoch(second);
+        }
+        return m_local;
+    }
+
+private:
+    qint64 m_second = 0;
+    QDateTime m_local;
 };

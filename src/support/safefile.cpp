@@ -99,18 +99,81 @@ struct Journal {
     }
 };
 
-// Written before the first byte of the append, in one small write that a kill cannot tear: a kill before the write
-// leaves an empty journal, which says that the append had not begun.
-void writeJournal(const QString& path, const Journal& journal) {
-    QFile file(journalPath(path));
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail(lastError());
-    if (const int error = writeAll(file, journal.encode())) {
-        file.close();
-        QFile::remove(file.fileName());
+// The journal beside the target of an append. Outside an append run it is made for each append and removed after
+// it. During a run it is kept open and emptied after each append instead: making and removing a file are the dearest
+// steps of a small append. An empty journal says that nothing is under way, as a missing one does.
+class JournalFile {
+public:
+    // Written before the first byte of the append, in one small write that a kill cannot tear: a kill before the
+    // write leaves an empty journal, which says that the append had not begun.
+    void begin(const QString& target, const Journal& journal) {
+        const QString path = journalPath(target);
+        if (m_file.isOpen() && m_file.fileName() != path)
+            discard();
+        if (!m_file.isOpen()) {
+            m_file.setFileName(path);
+            errno = 0;
+            if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                const int error = lastError();
+                m_file.setFileName(QString());
+                fail(error);
+            }
+        }
+        if (const int error = writeAll(m_file, journal.encode())) {
+            discard();
+            fail(error);
+        }
+    }
+
+    // The append is in: the journal says from now on that nothing is under way.
+    void finish() {
+        if (m_runs > 0 && m_file.resize(0))
+            return;
+        discard(true);
+    }
+
+    // Removes the journal once the append is done or undone. With reportFailure, a journal that cannot be removed
+    // is emptied and the failure raised.
+    void discard(bool reportFailure = false) {
+        const QString path = m_file.fileName();
+        m_file.close();
+        m_file.setFileName(QString());
+        if (path.isEmpty())
+            return;
+        errno = 0;
+        if (QFile::remove(path) || !reportFailure)
+            return;
+        const int error = lastError();
+        QFile(path).resize(0);
         fail(error);
     }
+
+    // Leaves the journal as it stands, for the next start to act on.
+    void abandon() {
+        m_file.close();
+        m_file.setFileName(QString());
+    }
+
+    // Closes the kept journal of target, which a replacement is about to remove.
+    void release(const QString& target) {
+        if (m_file.fileName() == journalPath(target))
+            m_file.close();
+    }
+
+    void beginRun() { ++m_runs; }
+    void endRun() {
+        if (--m_runs == 0)
+            discard();
+    }
+
+private:
+    QFile m_file;
+    int m_runs = 0;
+};
+
+JournalFile& journalFile() {
+    static JournalFile journal;
+    return journal;
 }
 
 QByteArray readWhole(const QString& path) {
@@ -191,6 +254,7 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
         fail(error);
     }
     // The new content supersedes an append whose journal could not be removed.
+    journalFile().release(target);
     QFile::remove(journalPath(target));
 }
 
@@ -198,32 +262,33 @@ void append(const QString& path, const QByteArray& bytes, const QString& emptyAf
     prepare();
     Q_ASSERT(emptyAfter.isEmpty() || QFileInfo(emptyAfter).absolutePath() == QFileInfo(path).absolutePath());
     QFile file(path);
-    const bool existed = file.exists();
     Journal journal;
     journal.emptyAfter = emptyAfter.isEmpty() ? QString() : QFileInfo(emptyAfter).fileName();
     QByteArray block = bytes;
-    const auto open = [&file] {
+    const auto open = [&file](QIODevice::OpenMode extra) {
         errno = 0;
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-            fail(lastError());
+        return file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered | extra);
     };
     // An existing file is opened before the journal is written, a missing one only after: a kill in between must
     // not leave a new empty file that no journal accounts for.
+    const bool existed = open(QIODevice::ExistingOnly);
+    if (!existed && errno != ENOENT)
+        fail(lastError());
     if (existed) {
-        open();
-        journal.oldSize = file.size();
+        // Opening to append leaves the position at the end.
+        journal.oldSize = file.pos();
         // A last line without its line end (edited by hand, or by another program) would merge with the first line
         // appended.
         if (journal.oldSize > 0 && file.seek(journal.oldSize - 1) && file.read(1) != "\n")
             block.prepend("\r\n", 2);
     }
     journal.newSize = qMax<qint64>(journal.oldSize, 0) + block.size();
-    writeJournal(path, journal);
+    JournalFile& journalOfAppend = journalFile();
+    journalOfAppend.begin(path, journal);
 
-    const QString journalFile = journalPath(path);
     try {
-        if (!existed)
-            open();
+        if (!existed && !open(QIODevice::OpenMode()))
+            fail(lastError());
         if (const int error = writeAll(file, block))
             fail(error);
         if (!emptyAfter.isEmpty())
@@ -232,17 +297,21 @@ void append(const QString& path, const QByteArray& bytes, const QString& emptyAf
         // Whatever part of the block went out is cut off again; when even that fails, the journal stays so that
         // the next start cuts it off.
         if (cutBack(file, journal.oldSize))
-            QFile::remove(journalFile);
+            journalOfAppend.discard();
+        else
+            journalOfAppend.abandon();
         throw;
     }
     file.close();
-    errno = 0;
-    if (!QFile::remove(journalFile)) {
-        const int error = lastError();
-        // An empty journal says that nothing is under way, so the next start leaves this append alone.
-        QFile(journalFile).resize(0);
-        fail(error);
-    }
+    journalOfAppend.finish();
+}
+
+AppendRun::AppendRun() {
+    journalFile().beginRun();
+}
+
+AppendRun::~AppendRun() {
+    journalFile().endRun();
 }
 
 void recoverFolder(const QString& directory) {
