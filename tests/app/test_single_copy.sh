@@ -4,20 +4,16 @@
 # can not write its lock let a second one run.
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../support/xvfbsession.sh"
 
 if [ "${2:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "this test needs $tool"; exit 1; }
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Vantorel" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
+  xvfbsession_need_tools
+  xvfbsession_work_folder
+  export XDG_DATA_HOME=$WORK/data XDG_CONFIG_HOME=$WORK/config
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Vantorel"
   # The settings of an earlier run, so that no first-run box comes up.
   printf '[System]\r\nsys_NN_bkmrk=bookmark.htm\r\nsys_Sort=0\r\nsys_tray=False\r\n' \
     >"$XDG_CONFIG_HOME/Vantorel/Vantorel.ini"
-  unset QT_QPA_PLATFORM
   xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
   exit
 fi

@@ -5,19 +5,13 @@
 # back, and Unload from the tray menu asks, ends the program and takes the icon away.
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../support/xvfbsession.sh"
 
 if [ "${2:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "this test needs $tool"; exit 1; }
-  done
+  xvfbsession_need_tools
   # CI installs trayer; elsewhere the test says why it does not run (77: skipped).
   command -v trayer >/dev/null || { echo "SKIP: this test needs the tray host trayer (apt-get install trayer)"; exit 77; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export WORK=$work XDG_RUNTIME_DIR=$work/runtime
-  mkdir -p "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  unset QT_QPA_PLATFORM
+  xvfbsession_work_folder
   # No session bus: Qt looks for a tray on the display itself.
   unset DBUS_SESSION_BUS_ADDRESS
   xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
