@@ -23,6 +23,11 @@ struct Workspace {
     QString bookmarks() const { return root.filePath(QStringLiteral("bookmarks.html")); }
     QString favorites() const { return root.filePath(QStringLiteral("Favorites")); }
     Workspace() {
+        // For profiling a job by hand: the folders stay, and their place is printed.
+        if (qEnvironmentVariableIsSet("VANTOREL_BENCH_KEEP")) {
+            root.setAutoRemove(false);
+            std::fprintf(stderr, "workspace kept: %s\n", qPrintable(root.path()));
+        }
         QDir(root.path()).mkpath(QStringLiteral("data"));
         QDir(root.path()).mkpath(QStringLiteral("config"));
         QDir(root.path()).mkpath(QStringLiteral("Favorites"));

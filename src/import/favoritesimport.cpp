@@ -7,7 +7,6 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
-#include "support/safefile.h"
 #include "support/textfile.h"
 #include "support/ui.h"
 
@@ -65,9 +64,10 @@ void FavoritesImport::run() {
             return;
         mnMSImported = 0;
         {
-            // The items go in one after another: their appends share one journal.
-            const safefile::AppendRun appendRun;
+            // The items are written in blocks; the last one before the count is told.
+            HeldItems heldItems(m_host);
             importFolders(folder);
+            heldItems.end();
         }
         if (mnMSImported > 0)
             m_host.reloadOpenCategory();
@@ -78,6 +78,9 @@ void FavoritesImport::run() {
     } catch (const RuntimeError& error) {
         m_ui.setBusy(false);
         m_log.gsLogError(error.number(), error.description(), kRunLocation, true);
+        // Writing the last block failed: the window shows what the file holds.
+        if (mnMSImported > 0)
+            m_host.reloadOpenCategory();
     }
 }
 

@@ -2,6 +2,8 @@
 // What a bookmark import works through: the window that runs it. The import reads the files, counts and reports;
 // the host shows the progress, lets an item enter the open category and reloads that category at the end.
 
+#include "support/runtimeerror.h"
+
 #include <QString>
 
 class ImportHost {
@@ -20,4 +22,35 @@ public:
     virtual void reloadOpenCategory() = 0;
     // True while start-up runs its imports, which give no success message.
     virtual bool isAutoImport() const = 0;
+    // Between the two, the items added may be held and written to the file a block at a time;
+    // endHeldItems writes the rest and raises what writing raises.
+    virtual void beginHeldItems() = 0;
+    virtual void endHeldItems() = 0;
+};
+
+// The items of one import, written in blocks from its making to end(). When an error ends the import first, the
+// destructor writes what it can and keeps quiet: the import reports its own error.
+class HeldItems {
+public:
+    explicit HeldItems(ImportHost& host) : m_host(host) { m_host.beginHeldItems(); }
+    ~HeldItems() {
+        if (!m_holding)
+            return;
+        try {
+            m_host.endHeldItems();
+        } catch (const RuntimeError&) {
+        }
+    }
+    HeldItems(const HeldItems&) = delete;
+    HeldItems& operator=(const HeldItems&) = delete;
+
+    // Raises what writing the last block raises.
+    void end() {
+        m_holding = false;
+        m_host.endHeldItems();
+    }
+
+private:
+    ImportHost& m_host;
+    bool m_holding = true;
 };

@@ -7,7 +7,6 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
-#include "support/safefile.h"
 #include "support/textfile.h"
 #include "support/ui.h"
 
@@ -31,8 +30,8 @@ void NavigatorImport::msCheckForNNURL() {
         const QString path =
             m_settings.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
         const QStringList lines = textfile::readLines(path);
-        // The items go in one after another: their appends share one journal.
-        const safefile::AppendRun appendRun;
+        // The items are written in blocks; the last one before the count is told.
+        HeldItems heldItems(m_host);
         for (const QString& line : lines) {
             std::optional<bookmarkline::Link> link = bookmarkline::parse(line);
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.
@@ -48,6 +47,7 @@ void NavigatorImport::msCheckForNNURL() {
             }
             m_host.setStatusLine(importprogress::counts(browser, imported, duplicates));
         }
+        heldItems.end();
     } catch (const RuntimeError& error) {
         // The status line keeps its text, and whatever was added before stays.
         m_ui.setBusy(false);
@@ -58,6 +58,9 @@ void NavigatorImport::msCheckForNNURL() {
                              kLocation, true);
         else
             m_log.gsLogError(error.number(), error.description(), kLocation, true);
+        // Writing the last block failed: the window shows what the file holds.
+        if (imported > 0)
+            m_host.reloadOpenCategory();
         return;
     }
     m_ui.setBusy(false);

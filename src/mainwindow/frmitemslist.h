@@ -66,6 +66,8 @@ public:
     void letPendingEventsRun() override;
     void setStatusLine(const QString& text) override;
     bool isAutoImport() const override { return mbAutoImport; }
+    void beginHeldItems() override { m_duplicateCheck.beginHeldAppends(); }
+    void endHeldItems() override { m_duplicateCheck.endHeldAppends(); }
 
     // The category whose items the grid holds; empty when none is open.
     QString openCategory() const { return m_openCategory; }

@@ -57,6 +57,8 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
             if (!category.isEmpty()) {
                 if (policy == DontAllow)
                     return 0;
+                // The files hold every item added so far while the question waits for the user.
+                m_index.writeHeldAppends();
 
                 const QString question = title + QStringLiteral(" already exists in the ") + category +
                                          QStringLiteral(" folder.  Do you still wish to import this item into the ") +

@@ -23,6 +23,11 @@ public:
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs, const QString& targetCategory,
                         int policy);
 
+    // For a run of many items, such as an import: the lines are held and written a block at a time in between (see
+    // DuplicateIndex::beginHeldAppends). endHeldAppends raises what writing the last block raises.
+    void beginHeldAppends() { m_index.beginHeldAppends(); }
+    void endHeldAppends() { m_index.endHeldAppends(); }
+
 private:
     DuplicateIndex m_index;
     Ui& m_ui;

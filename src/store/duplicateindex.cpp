@@ -25,6 +25,9 @@ QStringView keyPrefix(QStringView line) {
     return end < 0 ? QStringView() : line.first(end + 1);
 }
 
+// The most lines held back at once: what a kill can lose.
+constexpr int kHeldBlock = 256;
+
 QString categoryOf(const QString& fileName) {
     return fileName.chopped(kExtension.size());
 }
@@ -38,16 +41,15 @@ QString DuplicateIndex::firstHolding(const QString& key) {
     // A key with a "!" in its URL is cut short by its own prefix: it is looked for line by line, as it always was.
     if (keyPrefix(key).size() != key.size())
         return rescanFor(key);
-    takeChanges();
-    if (!m_listingCurrent)
-        relist();
+    takeChangesAndRelist();
     for (const QString& category : std::as_const(m_names))
         if (fileOf(category).prefixes.contains(key))
             return category;
     return {};
 }
 
-QString DuplicateIndex::rescanFor(const QString& key) const {
+QString DuplicateIndex::rescanFor(const QString& key) {
+    writeHeldAppends();
     for (const QString& category : m_folder.names()) {
         const QStringList lines = m_folder.readLines(category);
         if (std::any_of(lines.begin(), lines.end(), [&key](const QString& line) { return line.startsWith(key); }))
@@ -57,16 +59,63 @@ QString DuplicateIndex::rescanFor(const QString& key) const {
 }
 
 void DuplicateIndex::append(const QString& category, const QString& line) {
+    const qint64 bytes = textfile::encodeLine(line).size();
+    if (!m_heldLines.isEmpty() && (m_heldCategory != category || m_heldLines.size() >= kHeldBlock))
+        writeHeldAppends();
+    if (m_holdingRuns > 0 && !m_listingCurrent)
+        takeChangesAndRelist();
+    // Only a listed file's lines are looked at by firstHolding; the append of a new file changes the listing.
+    if (m_holdingRuns == 0 || !m_names.contains(category)) {
+        writeHeldAppends();
+        appendNow(category, {line}, bytes);
+        return;
+    }
+    // Known at once, as if written: whatever reads the file again first writes what is held.
+    const QStringView prefix = keyPrefix(line);
+    if (!prefix.isEmpty())
+        m_files[category].prefixes.insert(prefix.toString());
+    m_heldCategory = category;
+    m_heldLines.append(line);
+    m_heldBytes += bytes;
+}
+
+void DuplicateIndex::beginHeldAppends() {
+    ++m_holdingRuns;
+}
+
+void DuplicateIndex::writeHeldAppends() {
+    if (m_heldLines.isEmpty())
+        return;
+    appendNow(m_heldCategory, m_heldLines, m_heldBytes);
+    m_heldLines.clear();
+    m_heldBytes = 0;
+}
+
+void DuplicateIndex::endHeldAppends() {
+    if (m_holdingRuns == 0 || --m_holdingRuns > 0)
+        return;
+    try {
+        writeHeldAppends();
+    } catch (...) {
+        // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
+        m_files[m_heldCategory].current = false;
+        m_heldLines.clear();
+        m_heldBytes = 0;
+        throw;
+    }
+}
+
+void DuplicateIndex::appendNow(const QString& category, const QStringList& lines, qint64 bytes) {
     takeChanges();
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
     if (known != m_files.end())
         known->current = false;
 
-    m_folder.appendLines(category, {line});
+    m_folder.appendLines(category, lines);
 
     // The journal cannot tell whose write it saw: this append is taken as the only one when the file grew by
-    // exactly the line, and nothing else in the folder happened meanwhile.
+    // exactly the lines, and nothing else in the folder happened meanwhile.
     const QString fileName = category + kExtension;
     const FolderWatch::Changes changes = m_watch.takeChanges();
     const bool onlyThisFile = !changes.everything && !changes.listing &&
@@ -76,13 +125,21 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
         return;
     File& file = m_files[category];
     const qint64 size = QFileInfo(m_folder.filePath(category)).size();
-    if (size != file.size + textfile::encodeLine(line).size())
+    if (size != file.size + bytes)
         return;
     file.size = size;
-    const QStringView prefix = keyPrefix(line);
-    if (!prefix.isEmpty())
-        file.prefixes.insert(prefix.toString());
+    for (const QString& line : lines) {
+        const QStringView prefix = keyPrefix(line);
+        if (!prefix.isEmpty())
+            file.prefixes.insert(prefix.toString());
+    }
     file.current = true;
+}
+
+void DuplicateIndex::takeChangesAndRelist() {
+    takeChanges();
+    if (!m_listingCurrent)
+        relist();
 }
 
 void DuplicateIndex::takeChanges() {
@@ -107,6 +164,8 @@ void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& o
 }
 
 void DuplicateIndex::relist() {
+    // A held line may be the first of a new file, which the listing must show.
+    writeHeldAppends();
     // Current from this moment: what changes the listing later shows in the journal.
     m_listingCurrent = true;
     m_names = m_folder.names();
@@ -122,6 +181,10 @@ void DuplicateIndex::relist() {
 }
 
 DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
+    // Lines held for the file are written before it is read again (which may leave it known as it stands).
+    const auto known = m_files.constFind(category);
+    if (category == m_heldCategory && (known == m_files.cend() || !known->current))
+        writeHeldAppends();
     File& file = m_files[category];
     if (file.current)
         return file;

@@ -23,6 +23,16 @@ public:
     // when nobody else wrote to it meanwhile.
     void append(const QString& category, const QString& line);
 
+    // For a run of many appends, such as an import: from beginHeldAppends() to endHeldAppends() the lines appended
+    // are held in memory and written a block at a time. They count for firstHolding at once, and they reach the
+    // file before anything here reads the folder again, when a block is full, at writeHeldAppends() and at
+    // endHeldAppends(). A kill loses at most the block being held; the file is never torn.
+    void beginHeldAppends();
+    // Writes the lines held so far. On failure they stay held, to be written with the next block.
+    void writeHeldAppends();
+    // Writes the lines held and stops holding. On failure the lines held are dropped and the failure raised.
+    void endHeldAppends();
+
 private:
     struct File {
         // The part of each line that every duplicate key the line begins with shares (see keyPrefix()).
@@ -31,15 +41,23 @@ private:
         bool current = false;
     };
 
+    void appendNow(const QString& category, const QStringList& lines, qint64 bytes);
     void takeChanges();
+    void takeChangesAndRelist();
     void apply(const FolderWatch::Changes& changes, const QString& ownFile = {});
     void relist();
     File& fileOf(const QString& category);
-    QString rescanFor(const QString& key) const;
+    QString rescanFor(const QString& key);
 
     const CategoryFolder& m_folder;
     FolderWatch m_watch;
     QStringList m_names;
     bool m_listingCurrent = false;
     QHash<QString, File> m_files;
+
+    // The lines appended and not yet written, all of one category, with their length in the file.
+    int m_holdingRuns = 0;
+    QString m_heldCategory;
+    QStringList m_heldLines;
+    qint64 m_heldBytes = 0;
 };

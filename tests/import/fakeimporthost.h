@@ -21,6 +21,12 @@ public:
     int mfImportMSURL(QString& Title, QString& URL) override { return offer(Title, URL); }
     void reloadOpenCategory() override { ++reloads; }
     bool isAutoImport() const override { return autoImport; }
+    void beginHeldItems() override { ++heldRuns; }
+    void endHeldItems() override {
+        --heldRuns;
+        if (failHeldItems)
+            throw RuntimeError(rterr::DiskFull);
+    }
 
     QStringList statusLines;
     // Title and URL of each item offered, as the import passed them.
@@ -28,6 +34,10 @@ public:
     int reloads = 0;
     int pendingEventRuns = 0;
     bool autoImport = false;
+    // Items held for writing in blocks: 1 while an import runs, 0 once it wrote them.
+    int heldRuns = 0;
+    // Writing the last block fails with a full disk.
+    bool failHeldItems = false;
 
 private:
     int offer(QString& title, QString& url) {
