@@ -36,12 +36,14 @@ public:
     bool autoImport = false;
     // Items held for writing in blocks: 1 while an import runs, 0 once it wrote them.
     int heldRuns = 0;
+    int offeredUnheld = 0;
     // Writing the last block fails with a full disk.
     bool failHeldItems = false;
 
 private:
     int offer(QString& title, QString& url) {
         offered.append({title, url});
+        offeredUnheld += heldRuns == 1 ? 0 : 1;
         const Answer next = m_answers.isEmpty() ? Answer::Added : m_answers.dequeue();
         if (next == Answer::Cancel) {
             title.clear();

@@ -44,6 +44,7 @@ private slots:
     void linkLines();
     void runCountsAndReports_data();
     void runCountsAndReports();
+    void lastBlockFailing();
     void missingFile_data();
     void missingFile();
     void readsLineEndsAndEncodings();
@@ -173,6 +174,9 @@ void TestBookmarkFileImport::runCountsAndReports() {
     QCOMPARE(host.offered, all.first(host.offered.size()));
     QTEST(host.statusLines, "statusLines");
     QTEST(host.reloads, "reloads");
+    // Every item is offered while the items are held, and the last block is written before the count is told.
+    QCOMPARE(host.offeredUnheld, 0);
+    QCOMPARE(host.heldRuns, 0);
     QCOMPARE(host.pendingEventRuns, 1);
     QCOMPARE(env.ui.boxTexts(), boxes);
     QVERIFY(!env.ui.busy());
@@ -180,6 +184,22 @@ void TestBookmarkFileImport::runCountsAndReports() {
         QCOMPARE(env.lastLogLocation(), kLocation);
         QCOMPARE(env.ui.events.first(), QStringLiteral("beep"));
     }
+}
+
+// The items were counted as they went in, but the last block never reached the file: no success is told.
+void TestBookmarkFileImport::lastBlockFailing() {
+    TestEnvironment env;
+    FakeImportHost host;
+    host.failHeldItems = true;
+    env.ui.answer(Ui::Answer::Ok);
+    runOn(env, host, bookmarkLink("http://one/", "One") + bookmarkLink("http://two/", "Two"));
+
+    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full")});
+    QCOMPARE(env.lastLogLocation(), kLocation);
+    QCOMPARE(host.heldRuns, 0);
+    // The window shows what the file holds.
+    QCOMPARE(host.reloads, 1);
+    QVERIFY(!env.ui.busy());
 }
 
 void TestBookmarkFileImport::missingFile_data() {

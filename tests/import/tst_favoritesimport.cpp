@@ -57,6 +57,7 @@ private slots:
     void titles_data();
     void titles();
     void visitsTheFolderThenItsDirectSubfolders();
+    void lastBlockFailing();
     void cancelEndsTheRun_data();
     void cancelEndsTheRun();
     void emptyFolderImportsNothing();
@@ -147,6 +148,27 @@ void TestFavoritesImport::visitsTheFolderThenItsDirectSubfolders() {
     QCOMPARE(host.reloads, 1);
     QCOMPARE(env.ui.boxTexts(), QStringList{success(2)});
     QCOMPARE(env.lastLogLocation(), kRunLocation);
+    QVERIFY(!env.ui.busy());
+    // Every item is offered while the items are held, and the last block is written before the count is told.
+    QCOMPARE(host.offeredUnheld, 0);
+    QCOMPARE(host.heldRuns, 0);
+}
+
+// The items were counted as they went in, but the last block never reached the file: no success is told.
+void TestFavoritesImport::lastBlockFailing() {
+    QTemporaryDir root;
+    writeFile(root.filePath("A.url"), favorite("http://a/"));
+    TestEnvironment env;
+    FakeImportHost host;
+    host.failHeldItems = true;
+    env.ui.answer(Ui::Answer::Ok);
+    run(env, host, root.path());
+
+    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full")});
+    QCOMPARE(env.lastLogLocation(), kRunLocation);
+    QCOMPARE(host.heldRuns, 0);
+    // The window shows what the file holds.
+    QCOMPARE(host.reloads, 1);
     QVERIFY(!env.ui.busy());
 }
 

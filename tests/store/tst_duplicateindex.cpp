@@ -130,54 +130,119 @@ class TestDuplicateIndex : public QObject {
 private slots:
     void sameAnswersAsRescanning_data();
     void sameAnswersAsRescanning();
+    void ownAppendsAreFound_data();
     void ownAppendsAreFound();
+    void heldLinesOutliveChangesByOthers_data();
+    void heldLinesOutliveChangesByOthers();
 };
 
 void TestDuplicateIndex::sameAnswersAsRescanning_data() {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 1; seed <= 8; ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+    QTest::addColumn<bool>("held");
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << false;
+        QTest::addRow("seed %u, appends held", seed) << seed << true;
+    }
 }
 
-// Random stores, random changes between questions, the index's own appends in between: every answer is the one
-// a full rescan gives at that moment.
+// Random stores, the index's own appends, random changes by others after them: every answer is the one a full
+// rescan gives at that moment. Held appends count as written: the rescan comes once they are.
 void TestDuplicateIndex::sameAnswersAsRescanning() {
     QFETCH(quint32, seed);
+    QFETCH(bool, held);
     QTemporaryDir directory;
     CategoryFolder folder(directory.path());
     DuplicateIndex index(folder);
+    if (held)
+        index.beginHeldAppends();
     RandomFolder random(directory.path(), seed);
     for (const QString& category : kCategories)
         if (random.bounded(2))
             QFile(random.path(category)).open(QIODevice::WriteOnly);
 
     for (int question = 0; question < 1250; ++question) {
+        const int appends = random.bounded(3) == 0 ? 1 + random.bounded(held ? 3 : 1) : 0;
+        for (int i = 0; i < appends; ++i)
+            index.append(random.pick(kCategories), random.line());
         const int changes = random.bounded(4) == 0 ? random.bounded(3) : 0;
         for (int i = 0; i < changes; ++i)
             random.change();
-        if (random.bounded(3) == 0) {
-            const QString target = random.pick(kCategories);
-            index.append(target, random.line());
-        }
         const QString key = random.key();
         try {
-            QCOMPARE(index.firstHolding(key), rescanningSearch(folder, key));
+            const QString answer = index.firstHolding(key);
+            index.writeHeldAppends();
+            QCOMPARE(answer, rescanningSearch(folder, key));
         } catch (const std::exception&) {
             QFAIL(qPrintable(QStringLiteral("question %1 raised").arg(question)));
         }
     }
 }
 
+void TestDuplicateIndex::ownAppendsAreFound_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("written at once") << false;
+    QTest::newRow("held") << true;
+}
+
+// Held lines are found before they are written, reach the file a block at a time and all of them at the end.
 void TestDuplicateIndex::ownAppendsAreFound() {
+    QFETCH(bool, held);
     QTemporaryDir directory;
     CategoryFolder folder(directory.path());
     DuplicateIndex index(folder);
-    folder.appendLines(QStringLiteral("Inbox"), {});
-    const QString key = QStringLiteral("!Foo!,!u!");
-    QCOMPARE(index.firstHolding(key), QString());
-    index.append(QStringLiteral("Inbox"), key + QStringLiteral(",!2020-01-02 03:04:05!,!2020-01-02 03:04:05!"));
-    QCOMPARE(index.firstHolding(key), QStringLiteral("Inbox"));
-    QCOMPARE(index.firstHolding(QStringLiteral("!Fo!,!u!")), QString());
+    const QString inbox = QStringLiteral("Inbox");
+    folder.appendLines(inbox, {});
+    const auto line = [](int i) {
+        return QStringLiteral("!Foo %1!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!").arg(i);
+    };
+    QCOMPARE(index.firstHolding(QStringLiteral("!Foo 0!,!u!")), QString());
+    if (held)
+        index.beginHeldAppends();
+    QStringList appended;
+    for (int i = 0; i < 300; ++i) {
+        appended.append(line(i));
+        index.append(inbox, appended.last());
+    }
+    QCOMPARE(index.firstHolding(QStringLiteral("!Foo 299!,!u!")), inbox);
+    QCOMPARE(index.firstHolding(QStringLiteral("!Foo 30!,!u2!")), QString());
+    const QStringList onDisk = folder.readLines(inbox);
+    QVERIFY(onDisk.size() < 300 ? held && !onDisk.isEmpty() : !held);
+    QCOMPARE(onDisk, appended.first(onDisk.size()));
+    index.endHeldAppends();
+    QCOMPARE(folder.readLines(inbox), appended);
+}
+
+void TestDuplicateIndex::heldLinesOutliveChangesByOthers_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("file deleted") << QStringLiteral("delete");
+    QTest::newRow("file renamed") << QStringLiteral("rename");
+    QTest::newRow("file rewritten") << QStringLiteral("rewrite");
+}
+
+// Another program changes the file while lines for it are held: they are written after its change and count.
+void TestDuplicateIndex::heldLinesOutliveChangesByOthers() {
+    QFETCH(QString, change);
+    QTemporaryDir directory;
+    CategoryFolder folder(directory.path());
+    DuplicateIndex index(folder);
+    const QString inbox = QStringLiteral("Inbox");
+    const QString line = QStringLiteral("!Held!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!");
+    folder.appendLines(inbox, {QStringLiteral("!Old!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!")});
+    QCOMPARE(index.firstHolding(QStringLiteral("!Old!,!u!")), inbox);
+    index.beginHeldAppends();
+    index.append(inbox, line);
+
+    const QString path = folder.filePath(inbox);
+    if (change == QLatin1String("delete"))
+        QVERIFY(QFile::remove(path));
+    else if (change == QLatin1String("rename"))
+        QVERIFY(QFile::rename(path, folder.filePath(QStringLiteral("Moved"))));
+    else
+        folder.rewrite(inbox, {});
+
+    QCOMPARE(index.firstHolding(QStringLiteral("!Held!,!u!")), inbox);
+    index.endHeldAppends();
+    QCOMPARE(folder.readLines(inbox), QStringList{line});
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateIndex)
