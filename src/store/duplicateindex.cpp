@@ -42,10 +42,20 @@ QString DuplicateIndex::firstHolding(const QString& key) {
     if (keyPrefix(key).size() != key.size())
         return rescanFor(key);
     takeChangesAndRelist();
-    for (const QString& category : std::as_const(m_names))
-        if (fileOf(category).prefixes.contains(key))
-            return category;
-    return {};
+    if (!m_everyFileCurrent) {
+        // Cleared again by any file found changed meanwhile, or that cannot be watched.
+        m_everyFileCurrent = true;
+        for (const QString& category : std::as_const(m_names))
+            if (!fileOf(category).current)
+                m_everyFileCurrent = false;
+    }
+    const auto holders = m_holders.constFind(key);
+    if (holders == m_holders.cend())
+        return {};
+    // The first file in listing order; nearly always there is only one.
+    return *std::min_element(holders->cbegin(), holders->cend(), [this](const QString& a, const QString& b) {
+        return m_placeOf.value(a) < m_placeOf.value(b);
+    });
 }
 
 QString DuplicateIndex::rescanFor(const QString& key) {
@@ -71,9 +81,7 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
         return;
     }
     // Known at once, as if written: whatever reads the file again first writes what is held.
-    const QStringView prefix = keyPrefix(line);
-    if (!prefix.isEmpty())
-        m_files[category].prefixes.insert(prefix.toString());
+    addPrefix(category, m_files[category], keyPrefix(line));
     m_heldCategory = category;
     m_heldLines.append(line);
     m_heldBytes += bytes;
@@ -98,7 +106,7 @@ void DuplicateIndex::endHeldAppends() {
         writeHeldAppends();
     } catch (...) {
         // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
-        m_files[m_heldCategory].current = false;
+        markChanged(m_files[m_heldCategory]);
         m_heldLines.clear();
         m_heldBytes = 0;
         throw;
@@ -110,7 +118,7 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
     if (known != m_files.end())
-        known->current = false;
+        markChanged(*known);
 
     m_folder.appendLines(category, lines);
 
@@ -128,11 +136,8 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     if (size != file.size + bytes)
         return;
     file.size = size;
-    for (const QString& line : lines) {
-        const QStringView prefix = keyPrefix(line);
-        if (!prefix.isEmpty())
-            file.prefixes.insert(prefix.toString());
-    }
+    for (const QString& line : lines)
+        addPrefix(category, file, keyPrefix(line));
     file.current = true;
 }
 
@@ -151,7 +156,7 @@ void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& o
         m_listingCurrent = false;
     if (changes.everything) {
         for (File& file : m_files)
-            file.current = false;
+            markChanged(file);
         return;
     }
     for (const QString& fileName : changes.files) {
@@ -159,7 +164,7 @@ void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& o
             continue;
         const auto file = m_files.find(categoryOf(fileName));
         if (file != m_files.end())
-            file->current = false;
+            markChanged(*file);
     }
 }
 
@@ -169,13 +174,17 @@ void DuplicateIndex::relist() {
     // Current from this moment: what changes the listing later shows in the journal.
     m_listingCurrent = true;
     m_names = m_folder.names();
-    const QSet<QString> listed(m_names.begin(), m_names.end());
+    m_placeOf.clear();
+    for (int place = 0; place < m_names.size(); ++place)
+        m_placeOf.insert(m_names.at(place), place);
+    m_everyFileCurrent = false;
     for (auto file = m_files.begin(); file != m_files.end();) {
-        if (listed.contains(file.key())) {
+        if (m_placeOf.contains(file.key())) {
             ++file;
             continue;
         }
         m_watch.forgetFile(file.key() + kExtension);
+        forgetPrefixes(file.key(), *file);
         file = m_files.erase(file);
     }
 }
@@ -191,14 +200,37 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
     // Watched before it is read, so that any write after the reading shows in the journal.
     const bool watched = m_watch.watchFile(category + kExtension);
     const QStringList lines = m_folder.readLines(category);
-    file.prefixes.clear();
+    forgetPrefixes(category, file);
     file.prefixes.reserve(lines.size());
-    for (const QString& line : lines) {
-        const QStringView prefix = keyPrefix(line);
-        if (!prefix.isEmpty())
-            file.prefixes.insert(prefix.toString());
-    }
+    for (const QString& line : lines)
+        addPrefix(category, file, keyPrefix(line));
     file.size = QFileInfo(m_folder.filePath(category)).size();
     file.current = watched;
     return file;
+}
+
+void DuplicateIndex::addPrefix(const QString& category, File& file, QStringView prefix) {
+    if (prefix.isEmpty())
+        return;
+    const qsizetype before = file.prefixes.size();
+    const auto added = file.prefixes.insert(prefix.toString());
+    if (file.prefixes.size() != before)
+        m_holders[*added].append(category);
+}
+
+void DuplicateIndex::forgetPrefixes(const QString& category, File& file) {
+    for (const QString& prefix : std::as_const(file.prefixes)) {
+        const auto holders = m_holders.find(prefix);
+        if (holders == m_holders.end())
+            continue;
+        holders->removeOne(category);
+        if (holders->isEmpty())
+            m_holders.erase(holders);
+    }
+    file.prefixes.clear();
+}
+
+void DuplicateIndex::markChanged(File& file) {
+    file.current = false;
+    m_everyFileCurrent = false;
 }

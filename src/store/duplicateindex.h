@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 class CategoryFolder;
 
@@ -49,11 +50,21 @@ private:
     File& fileOf(const QString& category);
     QString rescanFor(const QString& key);
 
+    void addPrefix(const QString& category, File& file, QStringView prefix);
+    void forgetPrefixes(const QString& category, File& file);
+    void markChanged(File& file);
+
     const CategoryFolder& m_folder;
     FolderWatch m_watch;
     QStringList m_names;
+    // Each listed category's place in the listing.
+    QHash<QString, int> m_placeOf;
     bool m_listingCurrent = false;
     QHash<QString, File> m_files;
+    // Every prefix of the files read, with the categories whose files hold it: one look-up answers a question.
+    QHash<QString, QVarLengthArray<QString, 1>> m_holders;
+    // Every listed file is current, so that a question need not look at them one by one.
+    bool m_everyFileCurrent = false;
 
     // The lines appended and not yet written, all of one category, with their length in the file.
     int m_holdingRuns = 0;
