@@ -6,8 +6,9 @@ namespace {
 enum class Browser { Navigator, Explorer };
 
 QString cleanTitle(const QString& title, Browser browser) {
-    QString cleaned;
-    cleaned.reserve(title.size());
+    // Written in place: a character is dropped, kept or made a blank, so the title never grows.
+    QString cleaned(title.size(), Qt::Uninitialized);
+    QChar* out = cleaned.data();
     for (const QChar c : title) {
         switch (c.unicode()) {
         case u'!':
@@ -17,21 +18,22 @@ QString cleanTitle(const QString& title, Browser browser) {
             break;
         case u',':
             if (browser == Browser::Navigator)
-                cleaned += u' ';
+                *out++ = u' ';
             break;
         case u':':
         case u'/':
         case u'?':
         case u'$':
-            cleaned += u' ';
+            *out++ = u' ';
             break;
         case u'*':
-            cleaned += browser == Browser::Navigator ? QChar(u' ') : c;
+            *out++ = browser == Browser::Navigator ? QChar(u' ') : c;
             break;
         default:
-            cleaned += c;
+            *out++ = c;
         }
     }
+    cleaned.truncate(out - cleaned.constData());
     return cleaned;
 }
 } // namespace

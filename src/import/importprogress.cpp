@@ -1,5 +1,7 @@
 #include "importprogress.h"
 
+#include <QStringBuilder>
+
 namespace importprogress {
 
 QString starting(const QString& browser) {
@@ -7,8 +9,9 @@ QString starting(const QString& browser) {
 }
 
 QString counts(const QString& browser, int imported, int duplicates) {
-    return starting(browser) + u' ' + QString::number(imported) + QStringLiteral(";  ") + QString::number(duplicates) +
-           QStringLiteral(" Duplicates");
+    // Built in one piece: it is made again for every link of an import.
+    return QStringLiteral("Importing from ") % browser % QStringLiteral(": ") % QString::number(imported) %
+           QStringLiteral(";  ") % QString::number(duplicates) % QStringLiteral(" Duplicates");
 }
 
 QString success(const QString& browser, int imported) {

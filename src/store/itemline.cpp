@@ -1,5 +1,7 @@
 #include "itemline.h"
 
+#include <algorithm>
+
 namespace {
 // A literal rather than a QString object, so that lines formatted while other files' globals start up are whole.
 constexpr QStringView kSeparator = u"!,!";
@@ -66,7 +68,16 @@ bool isLineBreak(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
+namespace {
+// Nearly every text holds no "!" and no line break: it is kept as it is, without a copy.
+bool needsCleaning(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'!' || isLineBreak(c); });
+}
+} // namespace
+
 QString storableTitle(const QString& text) {
+    if (!needsCleaning(text))
+        return text;
     QString cleaned = text;
     for (QChar& c : cleaned) {
         if (c == u'!')
@@ -78,6 +89,8 @@ QString storableTitle(const QString& text) {
 }
 
 QString storableURL(const QString& text) {
+    if (!needsCleaning(text))
+        return text;
     QString cleaned;
     cleaned.reserve(text.size());
     for (const QChar c : text) {
@@ -90,7 +103,19 @@ QString storableURL(const QString& text) {
 }
 
 QString dateStamp(const QDateTime& when) {
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // An import stamps thousands of items within one second, and working out the text is slow: the text of the
+    // last second asked is kept.
+    static thread_local QDate lastDate;
+    static thread_local int lastSecond = -1;
+    static thread_local QString lastStamp;
+    const QDate date = when.date();
+    const int second = when.time().msecsSinceStartOfDay() / 1000;
+    if (date != lastDate || second != lastSecond || lastStamp.isEmpty()) {
+        lastStamp = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        lastDate = date;
+        lastSecond = second;
+    }
+    return lastStamp;
 }
 
 } // namespace itemline
