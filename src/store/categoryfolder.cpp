@@ -65,8 +65,8 @@ QStringList CategoryFolder::readLines(const QString& name) const {
     return textfile::readLines(filePath(name));
 }
 
-void CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
-    textfile::appendLines(filePath(name), lines);
+qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
+    return textfile::appendLines(filePath(name), lines);
 }
 
 void CategoryFolder::moveLines(const QString& source, const QString& target) const {

@@ -23,7 +23,8 @@ public:
     // Appends lines as one step, creating the file when it is missing: after a failure or a kill the file is as it
     // was or holds every line. (While an append is under way a journal file lies beside the category file; the
     // next start completes or undoes it, see recoverInterruptedWrites.)
-    void appendLines(const QString& name, const QStringList& lines) const;
+    // Answers the length the lines took in the file.
+    qint64 appendLines(const QString& name, const QStringList& lines) const;
     // Appends every line of the source to the target and empties the source, as one step.
     void moveLines(const QString& source, const QString& target) const;
     // Keeps the previous content as the backup, then replaces the category file with the lines in one step.

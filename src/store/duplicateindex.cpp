@@ -2,8 +2,6 @@
 
 #include "categoryfolder.h"
 
-#include "support/textfile.h"
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -69,7 +67,6 @@ QString DuplicateIndex::rescanFor(const QString& key) {
 }
 
 void DuplicateIndex::append(const QString& category, const QString& line) {
-    const qint64 bytes = textfile::encodeLine(line).size();
     if (!m_heldLines.isEmpty() && (m_heldCategory != category || m_heldLines.size() >= kHeldBlock))
         writeHeldAppends();
     if (m_holdingRuns > 0 && !m_listingCurrent)
@@ -77,14 +74,13 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
     // Only a listed file's lines are looked at by firstHolding; the append of a new file changes the listing.
     if (m_holdingRuns == 0 || !m_names.contains(category)) {
         writeHeldAppends();
-        appendNow(category, {line}, bytes);
+        appendNow(category, {line});
         return;
     }
     // Known at once, as if written: whatever reads the file again first writes what is held.
     addPrefix(category, m_files[category], keyPrefix(line));
     m_heldCategory = category;
     m_heldLines.append(line);
-    m_heldBytes += bytes;
 }
 
 void DuplicateIndex::beginHeldAppends() {
@@ -94,9 +90,8 @@ void DuplicateIndex::beginHeldAppends() {
 void DuplicateIndex::writeHeldAppends() {
     if (m_heldLines.isEmpty())
         return;
-    appendNow(m_heldCategory, m_heldLines, m_heldBytes);
+    appendNow(m_heldCategory, m_heldLines);
     m_heldLines.clear();
-    m_heldBytes = 0;
 }
 
 void DuplicateIndex::endHeldAppends() {
@@ -108,19 +103,18 @@ void DuplicateIndex::endHeldAppends() {
         // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
         markChanged(m_files[m_heldCategory]);
         m_heldLines.clear();
-        m_heldBytes = 0;
         throw;
     }
 }
 
-void DuplicateIndex::appendNow(const QString& category, const QStringList& lines, qint64 bytes) {
+void DuplicateIndex::appendNow(const QString& category, const QStringList& lines) {
     takeChanges();
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
     if (known != m_files.end())
         markChanged(*known);
 
-    m_folder.appendLines(category, lines);
+    const qint64 bytes = m_folder.appendLines(category, lines);
 
     // The journal cannot tell whose write it saw: this append is taken as the only one when the file grew by
     // exactly the lines, and nothing else in the folder happened meanwhile.

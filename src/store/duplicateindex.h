@@ -42,7 +42,7 @@ private:
         bool current = false;
     };
 
-    void appendNow(const QString& category, const QStringList& lines, qint64 bytes);
+    void appendNow(const QString& category, const QStringList& lines);
     void takeChanges();
     void takeChangesAndRelist();
     void apply(const FolderWatch::Changes& changes, const QString& ownFile = {});
@@ -66,9 +66,8 @@ private:
     // Every listed file is current, so that a question need not look at them one by one.
     bool m_everyFileCurrent = false;
 
-    // The lines appended and not yet written, all of one category, with their length in the file.
+    // The lines appended and not yet written, all of one category.
     int m_holdingRuns = 0;
     QString m_heldCategory;
     QStringList m_heldLines;
-    qint64 m_heldBytes = 0;
 };

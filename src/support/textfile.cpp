@@ -55,10 +55,21 @@ template <typename Text, typename Take> void forEachLine(Text text, Take take) {
     }
 }
 
+// Every line as encodeLine gives it, written into one block of the right size.
 QByteArray encodeLines(const QStringList& lines) {
-    QByteArray bytes;
+    QStringEncoder encoder(QStringEncoder::System);
+    qsizetype space = 0;
     for (const QString& line : lines)
-        bytes += textfile::encodeLine(line);
+        space += encoder.requiredSpace(line.size()) + 2;
+    QByteArray bytes(space, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QString& line : lines) {
+        encoder.resetState();
+        out = encoder.appendToBuffer(out, line);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
@@ -111,8 +122,10 @@ QStringList readLines(const QString& path) {
     return decodeLines(bytes);
 }
 
-void appendLines(const QString& path, const QStringList& lines) {
-    safefile::append(path, encodeLines(lines));
+qint64 appendLines(const QString& path, const QStringList& lines) {
+    const QByteArray bytes = encodeLines(lines);
+    safefile::append(path, bytes);
+    return bytes.size();
 }
 
 void moveLines(const QString& from, const QString& to) {

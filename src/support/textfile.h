@@ -17,7 +17,8 @@ QByteArray encodeLine(const QString& line);
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
-void appendLines(const QString& path, const QStringList& lines);
+// Answers the length the lines took in the file.
+qint64 appendLines(const QString& path, const QStringList& lines);
 // Appends every line of from to to and empties from, as one step; both files are in the same folder.
 void moveLines(const QString& from, const QString& to);
 // Replaces the file's content as one step: either all of the new lines are there or the old content stays. With a
