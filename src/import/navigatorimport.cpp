@@ -29,24 +29,26 @@ void NavigatorImport::msCheckForNNURL() {
     try {
         const QString path =
             m_settings.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
-        const QStringList lines = textfile::readLines(path);
+        // Read whole before the first link goes in, and gone through line by line without a copy of each.
+        const QByteArray bytes = textfile::readBytes(path);
         // The items are written in blocks; the last one before the count is told.
         HeldItems heldItems(m_host);
-        for (const QString& line : lines) {
+        textfile::forEachLine(bytes, [&](QStringView line) {
             std::optional<bookmarkline::Link> link = bookmarkline::parse(line);
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.
             if (!link || link->url.isEmpty())
-                continue;
+                return true;
             if (m_host.mfImportNNURL(link->title, link->url) != 0) {
                 ++imported;
             } else if (link->title.isEmpty() && link->url.isEmpty()) {
                 m_host.setStatusLine(QString());
-                break;
+                return false;
             } else {
                 ++duplicates;
             }
             m_host.setStatusLine(importprogress::counts(browser, imported, duplicates));
-        }
+            return true;
+        });
         heldItems.end();
     } catch (const RuntimeError& error) {
         // The status line keeps its text, and whatever was added before stays.

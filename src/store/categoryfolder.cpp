@@ -65,6 +65,10 @@ QStringList CategoryFolder::readLines(const QString& name) const {
     return textfile::readLines(filePath(name));
 }
 
+void CategoryFolder::forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) const {
+    textfile::forEachLine(textfile::readBytes(filePath(name)), visit);
+}
+
 qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
     return textfile::appendLines(filePath(name), lines);
 }

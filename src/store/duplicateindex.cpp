@@ -193,11 +193,11 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
         return file;
     // Watched before it is read, so that any write after the reading shows in the journal.
     const bool watched = m_watch.watchFile(category + kExtension);
-    const QStringList lines = m_folder.readLines(category);
     forgetPrefixes(category, file);
-    file.prefixes.reserve(lines.size());
-    for (const QString& line : lines)
+    m_folder.forEachLine(category, [&](QStringView line) {
         addPrefix(category, file, keyPrefix(line));
+        return true;
+    });
     file.size = QFileInfo(m_folder.filePath(category)).size();
     file.current = watched;
     return file;

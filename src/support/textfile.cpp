@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <functional>
 #include <cerrno>
 
 namespace {
@@ -17,39 +18,49 @@ constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192
                                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeCp1252(QByteArrayView bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte));
+// Decodes one line at a time into a buffer that is used again for the next, so that reading a large file makes
+// no copy of it but the lines its reader keeps.
+class LineDecoder {
+public:
+    // The line's text, valid until the next call: UTF-8, or Windows-1252 when the line is not valid UTF-8.
+    QStringView decode(QByteArrayView bytes) {
+        const qsizetype space = qMax(m_utf8.requiredSpace(bytes.size()), bytes.size());
+        if (m_buffer.size() < space)
+            m_buffer.resize(space);
+        QChar* const begin = m_buffer.data();
+        m_utf8.resetState();
+        QChar* end = m_utf8.appendToBuffer(begin, bytes);
+        if (m_utf8.hasError()) {
+            end = begin;
+            for (const char c : bytes) {
+                const auto byte = static_cast<unsigned char>(c);
+                *end++ = byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
+            }
+        }
+        return QStringView(begin, end - begin);
     }
-    return text;
-}
 
-// A byte order mark opens a file and is no text; one anywhere else is kept.
-QStringDecoder utf8Decoder() {
-    return QStringDecoder(QStringDecoder::Utf8,
-                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-}
-
-QString decodeLine(QByteArrayView bytes) {
-    QStringDecoder utf8 = utf8Decoder();
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? decodeCp1252(bytes) : text;
-}
+private:
+    // A mark U+FEFF within the text is kept as a character: only those that open the file are dropped, before
+    // decoding.
+    QStringDecoder m_utf8{QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QString m_buffer;
+};
 
 // Calls take(start, length) for every line of text. CR LF, LF and CR alone each end a line; a line end at the
-// very end starts no further line.
-template <typename Text, typename Take> void forEachLine(Text text, Take take) {
+// very end starts no further line. Stops when take answers false.
+template <typename Take> void forEachLineOf(QByteArrayView text, Take take) {
     const qsizetype size = text.size();
+    const char* const data = text.data();
     qsizetype start = 0;
     while (start < size) {
         qsizetype end = start;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
+        while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
-        take(start, end - start);
-        if (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n')
+        if (!take(start, end - start))
+            return;
+        if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
@@ -82,21 +93,23 @@ QByteArray encodeLines(const QStringList& lines) {
 
 namespace textfile {
 
-QStringList decodeLines(const QByteArray& bytes) {
+void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {
     // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
     QByteArrayView text(bytes);
     while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    LineDecoder decoder;
+    forEachLineOf(text, [&](qsizetype start, qsizetype length) {
+        return visit(decoder.decode(text.sliced(start, length)));
+    });
+}
+
+QStringList decodeLines(const QByteArray& bytes) {
     QStringList lines;
-    // Nearly every file is valid UTF-8 whole: decode it in one pass, and go line by line only when it is not.
-    QStringDecoder utf8 = utf8Decoder();
-    const QString whole = utf8.decode(text);
-    if (!utf8.hasError())
-        forEachLine(QStringView(whole),
-                    [&](qsizetype start, qsizetype length) { lines.append(whole.sliced(start, length)); });
-    else
-        forEachLine(text,
-                    [&](qsizetype start, qsizetype length) { lines.append(decodeLine(text.sliced(start, length))); });
+    forEachLine(bytes, [&lines](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 
@@ -107,7 +120,7 @@ QByteArray encodeLine(const QString& line) {
     return bytes;
 }
 
-QStringList readLines(const QString& path) {
+QByteArray readBytes(const QString& path) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -116,10 +129,14 @@ QStringList readLines(const QString& path) {
         raise(file);
     }
     errno = 0;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         raise(file);
-    return decodeLines(bytes);
+    return bytes;
+}
+
+QStringList readLines(const QString& path) {
+    return decodeLines(readBytes(path));
 }
 
 qint64 appendLines(const QString& path, const QStringList& lines) {

@@ -5,17 +5,25 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace textfile {
 // Splits bytes into lines at CR LF, LF or CR alone. A line that is not valid UTF-8 is read as Windows-1252, so
 // files written by an older installation keep every character. Byte order marks are dropped only where they open
 // the file.
 QStringList decodeLines(const QByteArray& bytes);
+// Calls visit with every line of bytes, decoded as decodeLines decodes it, until visit answers false. A view lasts
+// only for its call: a large file is read without a copy of every line.
+void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit);
 // One line in the platform's 8-bit encoding, followed by CR LF.
 QByteArray encodeLine(const QString& line);
 
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);
+// The whole content of a file, for forEachLine; raises as readLines does.
+QByteArray readBytes(const QString& path);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
 // Answers the length the lines took in the file.
 qint64 appendLines(const QString& path, const QStringList& lines);
