@@ -179,7 +179,7 @@ QList<ItemRow> SorterList::takeRows(QStringList& lines) {
     rows.reserve(lines.size());
     for (QString& line : lines) {
         rows.append(itemline::parse(line));
-        if (itemline::format(rows.last()) == line)
+        if (itemline::formatsTo(rows.last(), line))
             line = QString();
     }
     return rows;

@@ -53,10 +53,31 @@ QString format(const ItemRow& row) {
     return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription});
 }
 
+bool formatsTo(const ItemRow& row, QStringView line) {
+    qsizetype size = 2 + 3 * (ColumnCount - 1);
+    for (const QString& cell : row)
+        size += cell.size();
+    if (line.size() != size || !line.startsWith(u'!') || !line.endsWith(u'!'))
+        return false;
+    qsizetype pos = 1;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0) {
+            if (line.sliced(pos, kSeparator.size()) != kSeparator)
+                return false;
+            pos += kSeparator.size();
+        }
+        if (line.sliced(pos, row[column].size()) != row[column])
+            return false;
+        pos += row[column].size();
+    }
+    return true;
+}
+
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {
-    QString line(u'!');
-    line.append(title).append(kSeparator).append(url).append(kSeparator).append(entered).append(kSeparator);
-    return line.append(modified).append(u'!');
+    QString line;
+    line.reserve(2 + 3 * kSeparator.size() + title.size() + url.size() + entered.size() + modified.size());
+    line.append(u'!').append(title).append(kSeparator).append(url).append(kSeparator).append(entered);
+    return line.append(kSeparator).append(modified).append(u'!');
 }
 
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,

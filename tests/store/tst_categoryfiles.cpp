@@ -69,6 +69,8 @@ void tst_CategoryFiles::parsesItemLines() {
     QFETCH(QStringList, cells);
     const ItemRow row = itemline::parse(line);
     QCOMPARE(QStringList(row.begin(), row.end()), cells);
+    // Whether the line is given back whole, as the loaded category's sorting asks it.
+    QCOMPARE(itemline::formatsTo(row, line), itemline::format(row) == line);
 }
 
 void tst_CategoryFiles::readsEveryLineTheProgramWrites() {
