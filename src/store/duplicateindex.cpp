@@ -206,10 +206,15 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
 void DuplicateIndex::addPrefix(const QString& category, File& file, QStringView prefix) {
     if (prefix.isEmpty())
         return;
-    const qsizetype before = file.prefixes.size();
-    const auto added = file.prefixes.insert(prefix.toString());
-    if (file.prefixes.size() != before)
-        m_holders[*added].append(category);
+    QString key = prefix.toString();
+    auto holders = m_holders.find(key);
+    if (holders == m_holders.end())
+        holders = m_holders.emplace(std::move(key));
+    else if (holders->contains(category))
+        return;
+    holders->append(category);
+    // The key's own copy: the text is kept once.
+    file.prefixes.append(holders.key());
 }
 
 void DuplicateIndex::forgetPrefixes(const QString& category, File& file) {

@@ -36,8 +36,9 @@ public:
 
 private:
     struct File {
-        // The part of each line that every duplicate key the line begins with shares (see keyPrefix()).
-        QSet<QString> prefixes;
+        // The part of each line that every duplicate key the line begins with shares (see keyPrefix()), each once:
+        // what to take out of the holders when the file changes.
+        QStringList prefixes;
         qint64 size = 0;
         bool current = false;
     };

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 // The code points of bytes 0x80 to 0x9F in Windows-1252; the five unassigned bytes keep their own value.
@@ -53,11 +54,17 @@ private:
 template <typename Take> void forEachLineOf(QByteArrayView text, Take take) {
     const qsizetype size = text.size();
     const char* const data = text.data();
+    // Where the next LF lies (size: nowhere), kept while lines that end with a CR alone come before it.
+    qsizetype nextLF = -1;
+    const auto find = [data](qsizetype from, qsizetype to, char c) {
+        const void* found = std::memchr(data + from, c, static_cast<size_t>(to - from));
+        return found ? static_cast<const char*>(found) - data : to;
+    };
     qsizetype start = 0;
     while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        if (nextLF < start)
+            nextLF = find(start, size, '\n');
+        qsizetype end = find(start, nextLF, '\r');
         if (!take(start, end - start))
             return;
         if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
