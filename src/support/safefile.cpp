@@ -99,37 +99,24 @@ struct Journal {
     }
 };
 
-// The journal beside the target of an append. Outside an append run it is made for each append and removed after
-// it. During a run it is kept open and emptied after each append instead: making and removing a file are the dearest
-// steps of a small append. An empty journal says that nothing is under way, as a missing one does.
+// The journal beside the target of an append, made for the append and removed after it. An empty journal says
+// that nothing is under way, as a missing one does.
 class JournalFile {
 public:
     // Written before the first byte of the append, in one small write that a kill cannot tear: a kill before the
     // write leaves an empty journal, which says that the append had not begun.
     void begin(const QString& target, const Journal& journal) {
-        const QString path = journalPath(target);
-        if (m_file.isOpen() && m_file.fileName() != path)
-            discard();
-        if (!m_file.isOpen()) {
-            m_file.setFileName(path);
-            errno = 0;
-            if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                const int error = lastError();
-                m_file.setFileName(QString());
-                fail(error);
-            }
+        m_file.setFileName(journalPath(target));
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            const int error = lastError();
+            m_file.setFileName(QString());
+            fail(error);
         }
         if (const int error = writeAll(m_file, journal.encode())) {
             discard();
             fail(error);
         }
-    }
-
-    // The append is in: the journal says from now on that nothing is under way.
-    void finish() {
-        if (m_runs > 0 && m_file.resize(0))
-            return;
-        discard(true);
     }
 
     // Removes the journal once the append is done or undone. With reportFailure, a journal that cannot be removed
@@ -154,27 +141,9 @@ public:
         m_file.setFileName(QString());
     }
 
-    // Closes the kept journal of target, which a replacement is about to remove.
-    void release(const QString& target) {
-        if (m_file.fileName() == journalPath(target))
-            m_file.close();
-    }
-
-    void beginRun() { ++m_runs; }
-    void endRun() {
-        if (--m_runs == 0)
-            discard();
-    }
-
 private:
     QFile m_file;
-    int m_runs = 0;
 };
-
-JournalFile& journalFile() {
-    static JournalFile journal;
-    return journal;
-}
 
 QByteArray readWhole(const QString& path) {
     QFile file(path);
@@ -254,7 +223,6 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
         fail(error);
     }
     // The new content supersedes an append whose journal could not be removed.
-    journalFile().release(target);
     QFile::remove(journalPath(target));
 }
 
@@ -283,7 +251,7 @@ void append(const QString& path, const QByteArray& bytes, const QString& emptyAf
             block.prepend("\r\n", 2);
     }
     journal.newSize = qMax<qint64>(journal.oldSize, 0) + block.size();
-    JournalFile& journalOfAppend = journalFile();
+    JournalFile journalOfAppend;
     journalOfAppend.begin(path, journal);
 
     try {
@@ -303,15 +271,7 @@ void append(const QString& path, const QByteArray& bytes, const QString& emptyAf
         throw;
     }
     file.close();
-    journalOfAppend.finish();
-}
-
-AppendRun::AppendRun() {
-    journalFile().beginRun();
-}
-
-AppendRun::~AppendRun() {
-    journalFile().endRun();
+    journalOfAppend.discard(true);
 }
 
 void recoverFolder(const QString& directory) {

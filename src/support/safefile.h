@@ -21,16 +21,6 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
 // folder, that file is emptied once the bytes are in, as part of the same step: after a kill, recoverFolder() either
 // completes both or undoes the append.
 void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter = QString());
-// While one lives, appends keep their journal open and empty it after each append, instead of making and removing
-// it each time; when the last one ends the journal is removed. For a run of many appends, such as an import. An empty
-// journal left by a kill is removed by recoverFolder().
-class AppendRun {
-public:
-    AppendRun();
-    ~AppendRun();
-    AppendRun(const AppendRun&) = delete;
-    AppendRun& operator=(const AppendRun&) = delete;
-};
 // Completes or cuts back the appends a kill interrupted and removes the temporary files of replacements that a kill
 // interrupted. Call it only while no other writer uses the folder (at start-up, under the single-copy lock). Never
 // raises: what cannot be mended now stays for the next start.

@@ -8,9 +8,9 @@
 #include <QStringEncoder>
 
 #include <array>
-#include <functional>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 // The code points of bytes 0x80 to 0x9F in Windows-1252; the five unassigned bytes keep their own value.
@@ -106,9 +106,8 @@ void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>
     while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     LineDecoder decoder;
-    forEachLineOf(text, [&](qsizetype start, qsizetype length) {
-        return visit(decoder.decode(text.sliced(start, length)));
-    });
+    forEachLineOf(text,
+                  [&](qsizetype start, qsizetype length) { return visit(decoder.decode(text.sliced(start, length))); });
 }
 
 QStringList decodeLines(const QByteArray& bytes) {

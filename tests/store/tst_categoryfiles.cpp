@@ -10,7 +10,6 @@
 #include "store/seeditems.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
-#include "support/safefile.h"
 #include "support/textfile.h"
 
 #include <QDir>
@@ -40,7 +39,6 @@ private slots:
     void createAndRenameNeverOverwrite();
     void removeLeavesBackup();
     void appendEndsAnOpenLastLineFirst();
-    void appendRunKeepsOneEmptyJournal();
 };
 
 void tst_CategoryFiles::parsesItemLines_data() {
@@ -314,28 +312,6 @@ void tst_CategoryFiles::appendEndsAnOpenLastLineFirst() {
     QCOMPARE(env.readFile("a.vtl"), QByteArray("!one!\r\n!two!\r\n!three!\r\n"));
     folder.appendLines("new", {"!x!"});
     QCOMPARE(env.readFile("new.vtl"), QByteArray("!x!\r\n"));
-}
-
-void tst_CategoryFiles::appendRunKeepsOneEmptyJournal() {
-    TestEnvironment env;
-    CategoryFolder folder(env.programDir.path());
-    const QDir dir(env.programDir.path());
-    const auto files = [&dir] { return dir.entryList(QDir::Files | QDir::Hidden); };
-    {
-        const safefile::AppendRun run;
-        folder.appendLines("a", {"!one!"});
-        folder.appendLines("b", {"!two!"});
-        QCOMPARE(files(), QStringList({"a.vtl", "b.vtl", "b.vtl.append-journal"}));
-        // A rewrite removes the journal of its file; the next append must keep a journal that is on the disk.
-        folder.appendLines("a", {"!three!"});
-        folder.rewrite("a", {"!four!"});
-        folder.appendLines("a", {"!five!"});
-        QCOMPARE(files(), QStringList({"a.bmk", "a.vtl", "a.vtl.append-journal", "b.vtl"}));
-        QCOMPARE(env.readFile("a.vtl.append-journal"), QByteArray());
-    }
-    QCOMPARE(files(), QStringList({"a.bmk", "a.vtl", "b.vtl"}));
-    QCOMPARE(env.readFile("a.vtl"), QByteArray("!four!\r\n!five!\r\n"));
-    QCOMPARE(env.readFile("b.vtl"), QByteArray("!two!\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CategoryFiles)

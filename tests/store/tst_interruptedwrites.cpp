@@ -5,7 +5,6 @@
 
 #include "store/categoryfolder.h"
 #include "support/runtimeerror.h"
-#include "support/safefile.h"
 
 #include <QDir>
 #include <QTest>
@@ -56,11 +55,6 @@ struct World {
     std::function<void()> operation(const QString& name) {
         if (name == QStringLiteral("one-line append"))
             return [this] { folder.appendLines(QStringLiteral("Work"), itemLines(QStringLiteral("new"), 1)); };
-        if (name == QStringLiteral("one-line append in a run"))
-            return [this] {
-                const safefile::AppendRun run;
-                folder.appendLines(QStringLiteral("Work"), itemLines(QStringLiteral("new"), 1));
-            };
         if (name == QStringLiteral("500-line append"))
             return [this] { folder.appendLines(QStringLiteral("Work"), itemLines(QStringLiteral("new"), 500)); };
         if (name == QStringLiteral("append to a missing file"))
@@ -110,8 +104,8 @@ private:
 
 void tst_InterruptedWrites::addOperations() {
     QTest::addColumn<QString>("operation");
-    for (const char* name : {"one-line append", "one-line append in a run", "500-line append",
-                             "append to a missing file", "move", "rewrite", "settings save"})
+    for (const char* name :
+         {"one-line append", "500-line append", "append to a missing file", "move", "rewrite", "settings save"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -6,7 +6,6 @@
 #include "writeworkload.h"
 
 #include "support/runtimeerror.h"
-#include "support/safefile.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -18,11 +17,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     WriteWorkload workload(*path, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    // One-line appends run as an import does, keeping their journal; the block appends and the moves make and
-    // remove it for each append.
-    std::optional<safefile::AppendRun> run;
-    if (*path == WriteWorkload::Path::OneLineAppend)
-        run.emplace();
     const pid_t test = getppid();
     // Bounded, and ended with the test, so that a driver the test failed to kill does not fill the disk.
     for (int operation = 0; operation < 2000 && getppid() == test; ++operation) {
