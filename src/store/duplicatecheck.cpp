@@ -40,8 +40,9 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
     const bool hasDescription = !otherArgs.isEmpty() && !otherArgs.first().isNull();
     const QString description = hasDescription ? otherArgs.first().toString() : QString();
 
+    // The target's path is checked where every path of the folder is made: a category made by hand with a name
+    // the category dialog refuses (one beginning with ":") takes new items like any other.
     auto append = [&] {
-        CategoryFolder::checkName(targetCategory);
         const QString entered = itemline::dateStamp(m_clock.now());
         const QString modified = itemline::dateStamp(m_clock.now());
         const QString line = hasDescription ? itemline::newLine(title, url, entered, modified, description)

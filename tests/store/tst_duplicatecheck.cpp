@@ -69,6 +69,7 @@ private slots:
     void policyReadEachCall();
     void otherPolicyAddsNothing_data();
     void otherPolicyAddsNothing();
+    void handMadeCategoryTakesItems();
     void unwritableTargetReported_data();
     void unwritableTargetReported();
 };
@@ -330,6 +331,20 @@ void TestDuplicateCheck::otherPolicyAddsNothing() {
     QCOMPARE(title, QStringLiteral("X"));
     QVERIFY(f.env.ui.events.isEmpty());
     QVERIFY(f.env.logLines().isEmpty());
+}
+
+// A file made by hand whose name the category dialog would refuse; a name leaving the folder stays refused.
+void TestDuplicateCheck::handMadeCategoryTakesItems() {
+    Fixture f;
+    f.env.writeCategory(QStringLiteral(":notes"), {});
+    QString title = QStringLiteral("X"), url = QStringLiteral("x");
+    QCOMPARE(f.run(title, url, 0, QStringLiteral(":notes")), -1);
+    QCOMPARE(f.folder.readLines(QStringLiteral(":notes")), QStringList{fourFields("X", "x")});
+
+    f.env.ui.answer(Ui::Answer::Ok);
+    QCOMPARE(f.run(title, url, 2, QStringLiteral("../outside")), 0);
+    QCOMPARE(f.env.ui.boxTexts(), QStringList{QStringLiteral("Error 52: Bad file name or number")});
+    QVERIFY(!QFileInfo::exists(f.env.path(QStringLiteral("../outside.vtl"))));
 }
 
 void TestDuplicateCheck::unwritableTargetReported_data() {
