@@ -31,6 +31,18 @@ const QStringList kURLs = {QStringLiteral("u"), QStringLiteral("U"), QStringLite
                            QStringLiteral("")};
 const QStringList kCategories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
+// A category folder of its own with an index over it.
+struct IndexedFolder {
+    QTemporaryDir directory;
+    CategoryFolder folder{directory.path()};
+    DuplicateIndex index{folder};
+};
+
+// An item line of four fields with the given key ("!" title "!,!" URL "!").
+QString itemLine(const QString& key) {
+    return key + QStringLiteral(",!2020-01-02 03:04:05!,!2020-01-02 03:04:05!");
+}
+
 class RandomFolder {
 public:
     RandomFolder(const QString& directory, quint32 seed) : m_directory(directory), m_random(seed) {}
@@ -41,7 +53,7 @@ public:
 
     // An item line, or a line cut short, or one no key can begin.
     QString line() {
-        const QString full = key() + QStringLiteral(",!2020-01-02 03:04:05!,!2020-01-02 03:04:05!,!d!");
+        const QString full = itemLine(key()) + QStringLiteral(",!d!");
         switch (bounded(6)) {
         case 0:
             return full.left(bounded(int(full.size())));
@@ -150,12 +162,12 @@ void TestDuplicateIndex::sameAnswersAsRescanning_data() {
 void TestDuplicateIndex::sameAnswersAsRescanning() {
     QFETCH(quint32, seed);
     QFETCH(bool, held);
-    QTemporaryDir directory;
-    CategoryFolder folder(directory.path());
-    DuplicateIndex index(folder);
+    IndexedFolder f;
+    CategoryFolder& folder = f.folder;
+    DuplicateIndex& index = f.index;
     if (held)
         index.beginHeldAppends();
-    RandomFolder random(directory.path(), seed);
+    RandomFolder random(f.directory.path(), seed);
     for (const QString& category : kCategories)
         if (random.bounded(2))
             QFile(random.path(category)).open(QIODevice::WriteOnly);
@@ -187,14 +199,12 @@ void TestDuplicateIndex::ownAppendsAreFound_data() {
 // Held lines are found before they are written, reach the file a block at a time and all of them at the end.
 void TestDuplicateIndex::ownAppendsAreFound() {
     QFETCH(bool, held);
-    QTemporaryDir directory;
-    CategoryFolder folder(directory.path());
-    DuplicateIndex index(folder);
+    IndexedFolder f;
+    CategoryFolder& folder = f.folder;
+    DuplicateIndex& index = f.index;
     const QString inbox = QStringLiteral("Inbox");
     folder.appendLines(inbox, {});
-    const auto line = [](int i) {
-        return QStringLiteral("!Foo %1!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!").arg(i);
-    };
+    const auto line = [](int i) { return itemLine(QStringLiteral("!Foo %1!,!u!").arg(i)); };
     QCOMPARE(index.firstHolding(QStringLiteral("!Foo 0!,!u!")), QString());
     if (held)
         index.beginHeldAppends();
@@ -222,12 +232,12 @@ void TestDuplicateIndex::heldLinesOutliveChangesByOthers_data() {
 // Another program changes the file while lines for it are held: they are written after its change and count.
 void TestDuplicateIndex::heldLinesOutliveChangesByOthers() {
     QFETCH(QString, change);
-    QTemporaryDir directory;
-    CategoryFolder folder(directory.path());
-    DuplicateIndex index(folder);
+    IndexedFolder f;
+    CategoryFolder& folder = f.folder;
+    DuplicateIndex& index = f.index;
     const QString inbox = QStringLiteral("Inbox");
-    const QString line = QStringLiteral("!Held!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!");
-    folder.appendLines(inbox, {QStringLiteral("!Old!,!u!,!2020-01-02 03:04:05!,!2020-01-02 03:04:05!")});
+    const QString line = itemLine(QStringLiteral("!Held!,!u!"));
+    folder.appendLines(inbox, {itemLine(QStringLiteral("!Old!,!u!"))});
     QCOMPARE(index.firstHolding(QStringLiteral("!Old!,!u!")), inbox);
     index.beginHeldAppends();
     index.append(inbox, line);
