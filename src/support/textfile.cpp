@@ -73,7 +73,7 @@ template <typename Take> void forEachLineOf(QByteArrayView text, Take take) {
     }
 }
 
-// Every line as encodeLine gives it, written into one block of the right size.
+// Every line in the platform's 8-bit encoding followed by CR LF, written into one block of the right size.
 QByteArray encodeLines(const QStringList& lines) {
     QStringEncoder encoder(QStringEncoder::System);
     qsizetype space = 0;
@@ -120,10 +120,7 @@ QStringList decodeLines(const QByteArray& bytes) {
 }
 
 QByteArray encodeLine(const QString& line) {
-    QStringEncoder encoder(QStringEncoder::System);
-    QByteArray bytes = encoder.encode(line);
-    bytes.append("\r\n", 2);
-    return bytes;
+    return encodeLines({line});
 }
 
 QByteArray readBytes(const QString& path) {
