@@ -59,8 +59,12 @@ QString DuplicateIndex::firstHolding(const QString& key) {
 QString DuplicateIndex::rescanFor(const QString& key) {
     writeHeldAppends();
     for (const QString& category : m_folder.names()) {
-        const QStringList lines = m_folder.readLines(category);
-        if (std::any_of(lines.begin(), lines.end(), [&key](const QString& line) { return line.startsWith(key); }))
+        bool found = false;
+        m_folder.forEachLine(category, [&](QStringView line) {
+            found = line.startsWith(key);
+            return !found;
+        });
+        if (found)
             return category;
     }
     return {};
