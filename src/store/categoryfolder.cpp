@@ -65,8 +65,10 @@ QStringList CategoryFolder::readLines(const QString& name) const {
     return textfile::readLines(filePath(name));
 }
 
-void CategoryFolder::forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) const {
-    textfile::forEachLine(textfile::readBytes(filePath(name)), visit);
+qint64 CategoryFolder::forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) const {
+    const QByteArray bytes = textfile::readBytes(filePath(name));
+    textfile::forEachLine(bytes, visit);
+    return bytes.size();
 }
 
 qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {

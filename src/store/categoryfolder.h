@@ -23,8 +23,9 @@ public:
 
     // Raises 53 when the category file is missing.
     QStringList readLines(const QString& name) const;
-    // Reads the file whole, then calls visit with each line until it answers false (see textfile::forEachLine).
-    void forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) const;
+    // Reads the file whole, then calls visit with each line until it answers false (see textfile::forEachLine);
+    // answers the file's length as read.
+    qint64 forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) const;
     // Appends lines as one step, creating the file when it is missing: after a failure or a kill the file is as it
     // was or holds every line. (While an append is under way a journal file lies beside the category file; the
     // next start completes or undoes it, see recoverInterruptedWrites.)

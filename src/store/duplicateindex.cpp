@@ -76,7 +76,7 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
     if (m_holdingRuns > 0 && !m_listingCurrent)
         takeChangesAndRelist();
     // Only a listed file's lines are looked at by firstHolding; the append of a new file changes the listing.
-    if (m_holdingRuns == 0 || !m_names.contains(category)) {
+    if (m_holdingRuns == 0 || !m_placeOf.contains(category)) {
         writeHeldAppends();
         appendNow(category, {line});
         return;
@@ -198,11 +198,10 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
     // Watched before it is read, so that any write after the reading shows in the journal.
     const bool watched = m_watch.watchFile(category + kExtension);
     forgetPrefixes(category, file);
-    m_folder.forEachLine(category, [&](QStringView line) {
+    file.size = m_folder.forEachLine(category, [&](QStringView line) {
         addPrefix(category, file, keyPrefix(line));
         return true;
     });
-    file.size = QFileInfo(m_folder.filePath(category)).size();
     file.current = watched;
     return file;
 }
