@@ -1,6 +1,5 @@
 #include "folderwatch.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -151,7 +150,9 @@ bool FolderWatch::watchFile(const QString& fileName) {
     if (!d->running())
         return false;
     forgetFile(fileName);
-    const QString path = QDir(d->directory).filePath(fileName);
+    // Joined by hand: QDir::filePath() gives a name that begins with ":" back alone, which Qt and the kernel then
+    // look for elsewhere.
+    const QString path = (d->directory.endsWith(u'/') ? d->directory : d->directory + u'/') + fileName;
     // A symbolic link's target may be replaced in a folder nobody watches.
     if (QFileInfo(path).isSymLink())
         return false;
