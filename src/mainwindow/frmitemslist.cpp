@@ -404,9 +404,8 @@ void frmItemsList::endProgram() {
 
 void frmItemsList::closeEvent(QCloseEvent* event) {
     // Closing is never cancelled and nothing is asked; the tray icon goes with the window.
-    m_trayIcon->remove();
     event->accept();
-    emit programEnding();
+    endProgram();
 }
 
 void frmItemsList::cmdUnload_Click() {
