@@ -14,14 +14,12 @@
 #include "support/runtimeerror.h"
 #include "support/ui.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -125,10 +123,7 @@ bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
 void frmProperties::Form_Load() {
     try {
         setFixedSize(twips::size(6615, 3135));
-        if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
+        twips::centreOnScreen(this);
         if (gnPropMode == 2) {
             setWindowTitle(QStringLiteral("Editing Item"));
             const ItemGrid* grid = m_itemsList.grid();

@@ -19,12 +19,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -163,10 +161,7 @@ void frmSetup::buildControls() {
 }
 
 void frmSetup::Form_Load() {
-    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    twips::centreOnScreen(this);
     // The list starts somewhere that exists; the favorites button then opens it at the stored folder.
     try {
         Dir1->setPath(QDir::homePath());

@@ -7,8 +7,6 @@
 #include "ui.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -78,16 +76,13 @@ int frmLogo::exec() {
 void frmLogo::Form_Load() {
     m_ui.setBusy(true);
     // The two blanks are where the mark stands.
-    SSPanel3->setCaption(QStringLiteral("Vantorel  1.0a"));
+    SSPanel3->setCaption(product::name + QStringLiteral("  ") + product::version);
     Label1->setText(product::copyrightNotice + QLatin1Char('\n') + product::rightsNotice);
     // Two lines of the notice may need more height than the design's font did.
     Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()),
                    std::max(Label1->height(), Label1->sizeHint().height()));
     Label1->move((SSPanel3->width() - Label1->width()) / 2, Label1->y());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect whole = screen->geometry();
-        move(whole.left() + (whole.width() - width()) / 2, whole.top() + (whole.height() - height()) / 2);
-    }
+    twips::centreOnScreen(this);
     m_clock.singleShot(kShowMilliseconds, this, [this] { Timer1_Timer(); });
 }
 

@@ -2,10 +2,12 @@
 // Positions and sizes given in twips, at 15 twips a pixel, and the placing of named controls by them.
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QList>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
 
@@ -52,6 +54,16 @@ inline void keepRowApart(const QList<QWidget*>& row, int roomBefore) {
         const int overlap = row[i - 1]->geometry().right() - (row[i]->x() - roomBefore);
         if (overlap > 0)
             row[i - 1]->move(row[i - 1]->x() - overlap, row[i - 1]->y());
+    }
+}
+
+// Centres a window on its parent's screen, or on the primary screen when it has no parent.
+inline void centreOnScreen(QWidget* window) {
+    const QWidget* parent = window->parentWidget();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move(area.left() + (area.width() - window->width()) / 2,
+                     area.top() + (area.height() - window->height()) / 2);
     }
 }
 } // namespace twips
