@@ -24,7 +24,6 @@ QString supportText() {
 const std::array<HelpTopic, 5>& topics() {
     static const std::array<HelpTopic, 5> all = {{
         {1000,
-         true,
          {{kItemList,
            QStringLiteral(
                "Right-click the item list for its menu. New Item... adds an item to the open category; Properties... "
@@ -58,7 +57,6 @@ const std::array<HelpTopic, 5>& topics() {
          250,
          HelpTopic::Left::AfterOpener},
         {1200,
-         false,
          {{QStringLiteral("Vantorel - Product Support"), supportText(), kLightYellow}},
          QSize(5685, 2115),
          QRect(30, 30, 5550, 1695),
@@ -66,7 +64,6 @@ const std::array<HelpTopic, 5>& topics() {
          250,
          HelpTopic::Left::OpenerLeft},
         {2000,
-         false,
          {{QStringLiteral("Vantorel Help - Properties Window"),
            QStringLiteral("Enter a new item, or change the Title, URL or Description of an item, and click OK to "
                           "save it."),
@@ -77,7 +74,6 @@ const std::array<HelpTopic, 5>& topics() {
          300,
          HelpTopic::Left::AfterOpener},
         {3000,
-         true,
          {{kSetup,
            QStringLiteral(
                "Browser Info: for Netscape Navigator and for MS Internet Explorer, enter the program that starts the "
@@ -111,7 +107,6 @@ const std::array<HelpTopic, 5>& topics() {
          300,
          HelpTopic::Left::AfterOpener},
         {4000,
-         true,
          {{kRequirements,
            QStringLiteral(
                "System Requirements: Vantorel runs on a Linux desktop (X11 or Wayland) with Qt 6 and needs a few "
@@ -143,7 +138,8 @@ const std::array<HelpTopic, 5>& topics() {
 
 QString HelpTopic::caption(int page) const {
     const QString title = pages.at(page - 1).title;
-    return numbered ? title + QStringLiteral(" (Page ") + QString::number(page) + QStringLiteral(")") : title;
+    // Topics of several pages number their captions.
+    return pages.size() > 1 ? title + QStringLiteral(" (Page ") + QString::number(page) + QStringLiteral(")") : title;
 }
 
 const HelpTopic* HelpTopic::find(int number) {

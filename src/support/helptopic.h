@@ -21,8 +21,6 @@ struct HelpTopic {
     enum class Left { AfterOpener, OpenerLeft, WindowLeft };
 
     int number;
-    // Topics of several pages number their captions.
-    bool numbered;
     QList<HelpPage> pages;
     // Twips, the window's title bar and borders included.
     QSize windowSize;
