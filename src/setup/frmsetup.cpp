@@ -31,10 +31,6 @@ const QString kRegistered = QStringLiteral("\u00AE");
 const QString kNavigator = QStringLiteral("Netscape Navigator");
 const QString kExplorer = QStringLiteral("MS Internet Explorer");
 
-QString flagText(bool flag) {
-    return flag ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 // One browser label, element index of the control array Label1.
 void label1(int index, const QString& browser, const QRect& place, QWidget* parent) {
     auto* label = twips::place(new QLabel(browser + kRegistered + u':', parent), QStringLiteral("Label1"), place);
@@ -223,8 +219,8 @@ void frmSetup::saveSettings() {
     store.save(settings::browsers, QStringLiteral("Default Browser"), browser);
     store.save(settings::system, QStringLiteral("sys_NN_bkmrk"), txtNNBook->text());
     store.save(settings::system, QStringLiteral("sys_MS_bkmrk"), txtMSIEBook->text());
-    store.save(settings::system, QStringLiteral("sys_Tray"), flagText(chkTray->isChecked()));
-    store.save(settings::system, QStringLiteral("sys_Import_Load"), flagText(chkAutoImport->isChecked()));
+    store.saveFlag(settings::system, QStringLiteral("sys_Tray"), chkTray->isChecked());
+    store.saveFlag(settings::system, QStringLiteral("sys_Import_Load"), chkAutoImport->isChecked());
     const std::array<QRadioButton*, 3> policies = {optDupDont, optDupAsk, optDupAllow};
     for (int policy = 0; policy < static_cast<int>(policies.size()); ++policy) {
         if (policies[policy]->isChecked()) {

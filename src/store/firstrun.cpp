@@ -16,9 +16,8 @@ bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool tra
     if (windowsDirectory.isEmpty())
         return false;
     store.save(settings::system, QStringLiteral("sys_MS_bkmrk"), favoritesIn(windowsDirectory));
-    store.save(settings::system, QStringLiteral("sys_tray"),
-               trayExists ? QStringLiteral("True") : QStringLiteral("False"));
-    store.save(settings::system, QStringLiteral("sys_Import_Load"), QStringLiteral("False"));
+    store.saveFlag(settings::system, QStringLiteral("sys_tray"), trayExists);
+    store.saveFlag(settings::system, QStringLiteral("sys_Import_Load"), false);
     store.save(settings::system, QStringLiteral("sys_Duplicates"), QStringLiteral("0"));
     store.save(settings::system, QStringLiteral("sys_Sort"), QStringLiteral("0"));
     return true;

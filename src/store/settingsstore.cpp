@@ -166,6 +166,10 @@ QList<QPair<QString, QString>> SettingsStore::listSection(const QString& section
     return pairs;
 }
 
+void SettingsStore::saveFlag(const QString& section, const QString& key, bool value) {
+    save(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 bool SettingsStore::readFlag(const QString& section, const QString& key, bool defaultValue) const {
     const std::optional<QString> value = lookup(m_path, section, key);
     if (!value)

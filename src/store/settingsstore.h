@@ -27,6 +27,8 @@ public:
     // Readers that convert: raise RuntimeError 13 (type mismatch) on text that is no flag or whole number.
     // A flag is "True"/"False" in any letter case, or a number (true when not 0).
     bool readFlag(const QString& section, const QString& key, bool defaultValue) const;
+    // Saves a flag as "True" or "False".
+    void saveFlag(const QString& section, const QString& key, bool value);
     int readNumber(const QString& section, const QString& key, int defaultValue) const;
 
 private:
