@@ -2,13 +2,11 @@
 
 #include "browser/ddeframe.h"
 #include "browser/ddesocketfolder_unix.h"
+#include "support/localuser.h"
 #include "support/runtimeerror.h"
 
 #include <QEventLoop>
 #include <QTimer>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 // A peer's reason goes to the log as one line of reasonable length.
@@ -44,7 +42,7 @@ void LocalSocketConversation::initiate(const QString& application, const QString
         throw RuntimeError(rterr::DdeTimeout);
     }
     // Someone else's program cannot pose as the browser.
-    if (m_socket.state() != QLocalSocket::ConnectedState || !peerIsThisUser()) {
+    if (m_socket.state() != QLocalSocket::ConnectedState || !localuser::ownsPeer(m_socket.socketDescriptor())) {
         terminate();
         throw RuntimeError(rterr::NoDdeAnswer);
     }
@@ -86,15 +84,6 @@ QString LocalSocketConversation::request(const QString& item) {
 void LocalSocketConversation::terminate() {
     m_socket.abort();
     m_topic.clear();
-}
-
-bool LocalSocketConversation::peerIsThisUser() const {
-    struct ucred peer {};
-    socklen_t size = sizeof peer;
-    const auto descriptor = static_cast<int>(m_socket.socketDescriptor());
-    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    return peer.uid == ::geteuid();
 }
 
 bool LocalSocketConversation::waitFor(const std::function<bool()>& done) {

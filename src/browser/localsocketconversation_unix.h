@@ -19,7 +19,6 @@ public:
     void terminate() override;
 
 private:
-    bool peerIsThisUser() const;
     // Runs pending events (but no user input) until done() holds or the time-out passes; false on time-out.
     bool waitFor(const std::function<bool()>& done);
 
