@@ -1000,15 +1000,11 @@ void frmItemsList::mnuPBookMS_Click() {
 }
 
 void frmItemsList::runImport(const std::function<void()>& import) {
-    // The window keeps painting during an import and a posted command may run meanwhile: a second import would
-    // mix its counts and messages with the first one's.
-    if (m_importRunning) {
+    if (!m_importRun.begin()) {
         m_context.ui.beep();
         return;
     }
-    m_importRunning = true;
-    const auto ended = qScopeGuard([this] { m_importRunning = false; });
-    m_sincePainted.start();
+    const auto ended = qScopeGuard([this] { m_importRun.end(); });
     import();
 }
 
@@ -1018,13 +1014,8 @@ void frmItemsList::letPendingEventsRun() {
 
 void frmItemsList::setStatusLine(const QString& text) {
     SSPanel1->setText(text);
-    // Painted a few times a second: the window stays drawn and the count visible, while the user's clicks and keys
-    // wait until the import has ended, so none can change the open category under it.
-    static constexpr int kPaintInterval = 50;
-    if (m_importRunning && m_sincePainted.hasExpired(kPaintInterval)) {
+    if (m_importRun.timeToPaint())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sincePainted.start();
-    }
 }
 
 // ---- The item properties dialog

@@ -3,12 +3,12 @@
 // commands, the program's clipboard. Every command of the program is reached from here.
 
 #include "import/importhost.h"
+#include "import/importrun.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "store/categoryfolder.h"
 #include "store/duplicatecheck.h"
 
-#include <QElapsedTimer>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -174,9 +174,7 @@ private:
     QString m_moveSource;
     std::unique_ptr<BrowserLoader> m_browsers;
     std::unique_ptr<BrowserCapture> m_capture;
-    bool m_importRunning = false;
-    // When the window was last painted during an import.
-    QElapsedTimer m_sincePainted;
+    ImportRun m_importRun;
 
     QGroupBox* Frame1;
     QRadioButton* optTitle;
