@@ -6,7 +6,6 @@
 #include <vector>
 
 namespace {
-constexpr std::array<int, ColumnCount> kLineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription};
 
 // A key walked in place from its parts, so that no key is built for the common case.
 struct KeyParts {
@@ -138,7 +137,7 @@ public:
         if (m_columns)
             return rowKey(m_rows[row], *m_columns);
         const QString& line = m_lines->at(row);
-        return line.isNull() ? rowKey(m_rows[row], kLineOrder) : lineKey(line);
+        return line.isNull() ? rowKey(m_rows[row], itemline::lineOrder) : lineKey(line);
     }
 
     int compare(int a, int b) {
@@ -187,6 +186,7 @@ QList<ItemRow> SorterList::takeRows(QStringList& lines) {
 
 void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns,
                       const QStringList* lines) {
+    Q_ASSERT(columns || lines);
     // The first key decides; the lines, when given, break its ties.
     Keys firstKeys(rows, columns, columns ? nullptr : lines), tieKeys(rows, nullptr, lines);
     std::vector<Head> heads;

@@ -10,14 +10,14 @@
 
 class SorterList {
 public:
-    void clear() { m_order.clear(); }
     int count() const { return static_cast<int>(m_order.size()); }
     // The position, among the rows sorted, of the row at this place of the order.
     int itemData(int index) const { return m_order.at(index); }
 
     // Orders rows by their key: the cells in the given column order, each enclosed in "!" and joined by ",".
     // Rows of equal keys take the order of the lines they were read from when those are given (the order that
-    // sorting the lines first would give), and otherwise keep their order. Without columns the lines alone decide.
+    // sorting the lines first would give), and otherwise keep their order. Without columns the lines alone decide,
+    // so one of the two must be given.
     // A null line stands for the row's own five-field line, so that a caller need not keep that copy.
     void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
 

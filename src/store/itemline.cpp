@@ -50,7 +50,7 @@ QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
 }
 
 QString format(const ItemRow& row) {
-    return join(row, {ColTitle, ColURL, ColDateEntered, ColDateModified, ColDescription});
+    return join(row, lineOrder);
 }
 
 bool formatsTo(const ItemRow& row, QStringView line) {

@@ -18,6 +18,9 @@ namespace itemline {
 // the last field then takes the rest of the line. A field ends only at "!,!" or at the line's end, so a "!"
 // inside a field (a line edited by hand) stays in it.
 ItemRow parse(QStringView line);
+// The order of the fields in a line.
+inline constexpr std::array<int, ColumnCount> lineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified,
+                                                           ColDescription};
 // The five-field line with its closing "!".
 QString format(const ItemRow& row);
 // Whether format(row) gives exactly line, found without building the line.
