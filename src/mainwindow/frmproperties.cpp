@@ -93,14 +93,7 @@ frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
 }
 
 QString frmProperties::cleanDescription(const QString& text) {
-    QString cleaned = text;
-    for (QChar& c : cleaned) {
-        if (c == u'!')
-            c = u'.';
-        else if (c == u',' || itemline::isLineBreak(c))
-            c = u' ';
-    }
-    return cleaned;
+    return itemline::storableDescription(text);
 }
 
 QString frmProperties::descriptionText() const {

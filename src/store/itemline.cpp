@@ -85,28 +85,37 @@ QString newLine(const QString& title, const QString& url, const QString& entered
     return format({title, url, entered, modified, description});
 }
 
+namespace {
 bool isLineBreak(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
-namespace {
 // Nearly every text holds no "!" and no line break: it is kept as it is, without a copy.
 bool needsCleaning(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'!' || isLineBreak(c); });
 }
-} // namespace
 
-QString storableTitle(const QString& text) {
-    if (!needsCleaning(text))
+// A "!" becomes "." and a line break a blank; with blankCommas a "," becomes a blank too.
+QString withoutMarks(const QString& text, bool blankCommas) {
+    if (!blankCommas && !needsCleaning(text))
         return text;
     QString cleaned = text;
     for (QChar& c : cleaned) {
         if (c == u'!')
             c = u'.';
-        else if (isLineBreak(c))
+        else if (isLineBreak(c) || (blankCommas && c == u','))
             c = u' ';
     }
     return cleaned;
+}
+} // namespace
+
+QString storableTitle(const QString& text) {
+    return withoutMarks(text, false);
+}
+
+QString storableDescription(const QString& text) {
+    return withoutMarks(text, true);
 }
 
 QString storableURL(const QString& text) {

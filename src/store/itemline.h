@@ -37,7 +37,8 @@ QString newLine(const QString& title, const QString& url, const QString& entered
 // line break the line, so a "!" becomes "." in a title and "%21" (its URL escape) in a URL, and CR and LF a blank.
 QString storableTitle(const QString& text);
 QString storableURL(const QString& text);
-bool isLineBreak(QChar c);
+// The description as the properties dialog stores it: as a title, and a "," becomes a blank too.
+QString storableDescription(const QString& text);
 
 // "yyyy-mm-dd hh:mm:ss", 24-hour clock.
 QString dateStamp(const QDateTime& when);
