@@ -49,21 +49,32 @@ QString BrowserLoader::pathOf(Browser browser) const {
                            browser == Browser::Explorer ? QStringLiteral("MSIEPath") : QStringLiteral("NNPath"));
 }
 
+bool BrowserLoader::showInRunning(Browser browser, const QString& url, bool passOverRefusal) {
+    try {
+        DdeLink(m_settings, m_replyBox).exchange(openURLService(browser), openURLItem(url), passOverRefusal);
+        m_replyBox.clear();
+        return true;
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::NoDdeAnswer)
+            throw;
+        return false;
+    }
+}
+
 void BrowserLoader::load(Browser browser, const QString& url) {
     const bool explorer = browser == Browser::Explorer;
+    bool shown = false;
     try {
-        DdeLink(m_settings, m_replyBox).exchange(openURLService(browser), openURLItem(url), explorer);
-        m_replyBox.clear();
+        shown = showInRunning(browser, url, explorer);
     } catch (const RuntimeError& error) {
-        if (error.number() != rterr::NoDdeAnswer) {
-            m_log.gsLogError(error.number(), error.description(),
-                             explorer ? QStringLiteral("frmItemsList.mnuPLMS_click")
-                                      : QStringLiteral("frmItemsList.mnuPLNN_click"),
-                             true);
-            return;
-        }
-        browserstarter::start(pathOf(browser), url);
+        m_log.gsLogError(error.number(), error.description(),
+                         explorer ? QStringLiteral("frmItemsList.mnuPLMS_click")
+                                  : QStringLiteral("frmItemsList.mnuPLNN_click"),
+                         true);
+        return;
     }
+    if (!shown)
+        browserstarter::start(pathOf(browser), url);
 }
 
 void BrowserLoader::loadIntoDefault(const QString& url) {
@@ -80,14 +91,8 @@ void BrowserLoader::openHomePage() {
         return;
     }
     const QString address = homePage();
-    try {
-        DdeLink(m_settings, m_replyBox).exchange(openURLService(browser), openURLItem(address));
-        m_replyBox.clear();
-    } catch (const RuntimeError& error) {
-        if (error.number() != rterr::NoDdeAnswer)
-            throw;
+    if (!showInRunning(browser, address, false))
         browserstarter::start(pathOf(browser), address);
-    }
 }
 
 void BrowserLoader::start(Browser browser) {

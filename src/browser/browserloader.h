@@ -40,6 +40,8 @@ private:
     // "1" Navigator, "2" Internet Explorer; false for any other value.
     bool defaultBrowser(Browser& browser) const;
     QString pathOf(Browser browser) const;
+    // Shows the address in a running browser; false when none answers. Any other failure is raised.
+    bool showInRunning(Browser browser, const QString& url, bool passOverRefusal);
 
     const SettingsStore& m_settings;
     ErrorLog& m_log;
