@@ -8,7 +8,7 @@
 #include "store/itemline.h"
 #include "support/clock.h"
 #include "support/errorlog.h"
-#include "support/frmhelp.h"
+#include "help/frmhelp.h"
 #include "support/globals.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"

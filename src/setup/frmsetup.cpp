@@ -9,7 +9,7 @@
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/filedialog.h"
-#include "support/frmhelp.h"
+#include "help/frmhelp.h"
 #include "support/globals.h"
 #include "support/passovermismatch.h"
 #include "support/product.h"

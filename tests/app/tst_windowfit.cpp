@@ -8,8 +8,8 @@
 #include "mainwindow/frmproperties.h"
 #include "setup/frmsetup.h"
 #include "store/categoryfolder.h"
-#include "support/frmhelp.h"
-#include "support/frmlogo.h"
+#include "help/frmhelp.h"
+#include "help/frmlogo.h"
 #include "support/globals.h"
 
 #include <QFontInfo>

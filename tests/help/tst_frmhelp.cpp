@@ -5,7 +5,7 @@
 #include "namedcontrol.h"
 #include "scriptedui.h"
 
-#include "support/frmhelp.h"
+#include "help/frmhelp.h"
 #include "support/globals.h"
 #include "support/twips.h"
 

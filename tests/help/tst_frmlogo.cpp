@@ -7,7 +7,7 @@
 
 #include "mainwindow/categoryoutline.h"
 
-#include "support/frmlogo.h"
+#include "help/frmlogo.h"
 #include "support/twips.h"
 
 #include <QApplication>
