@@ -277,6 +277,8 @@ bool frmItemsList::Form_Load() {
     if (m_singleCopy.anotherCopyRunning()) {
         m_context.log.gsLogError(0, QStringLiteral("Vantorel is already loaded."),
                                  QStringLiteral("mdiMain.mdiForm_Load"), true);
+        // The user started it to use it: the running copy comes out of the tray or from behind other windows.
+        m_singleCopy.askOtherCopyToShow();
         return false;
     }
     bool goOn = false;
@@ -287,6 +289,9 @@ bool frmItemsList::Form_Load() {
         // The window keeps its visibility; a copy left without a window or an icon to reach it by ends instead.
         goOn = isVisible() || m_trayIcon->isShown();
     }
+    // Only once start-up is through: until then it decides itself whether the window shows.
+    if (goOn)
+        m_singleCopy.whenAskedToShow([this] { showWindow(); });
     return goOn;
 }
 

@@ -212,6 +212,7 @@ void tst_Startup::secondCopyReportsAndEnds() {
              QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
     QVERIFY(!f.window->isVisible());
     QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
+    QVERIFY(f.singleCopy.askedOtherToShow);
 }
 
 void tst_Startup::onlyTheFirstCopyRemovesLeftoversOfKilledWrites_data() {
@@ -452,6 +453,7 @@ void tst_Startup::trayShowsTheWindow_data() {
     QTest::newRow("middle click") << "middle" << false;
     QTest::newRow("Show on the tray menu") << "mnuTShow" << true;
     QTest::newRow("the tray went away") << "tray gone" << true;
+    QTest::newRow("a second start") << "second start" << true;
 }
 
 void tst_Startup::trayShowsTheWindow() {
@@ -468,6 +470,9 @@ void tst_Startup::trayShowsTheWindow() {
         icon->handleActivation(QSystemTrayIcon::MiddleClick);
     } else if (event == QStringLiteral("mnuTShow")) {
         f.action("mnuTShow")->trigger();
+    } else if (event == QStringLiteral("second start")) {
+        QVERIFY(f.singleCopy.show);
+        f.singleCopy.show();
     } else {
         f.env.context.trayExists = [] { return false; };
         icon->checkTray();
