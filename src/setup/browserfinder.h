@@ -11,6 +11,9 @@ struct FoundBrowsers {
     QString chromiumProgram;
     QString firefoxBookmarks;
     QString chromiumBookmarks;
+
+    // The browser to load items into: Navigator's slot (Firefox) unless only a Chromium-family browser is here.
+    int defaultBrowser() const { return firefoxProgram.isEmpty() && !chromiumProgram.isEmpty() ? 2 : 1; }
 };
 
 class BrowserFinder {
