@@ -9,6 +9,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool fonts-liberation2
   desktop-file-utils appstream dpkg-dev file trayer g++-mingw-w64-x86-64-posix python3
   clang-14 libclang-rt-14-dev time)
+# openssl signs the Chromium package of the browser extension at build time (python3 packs it); the real-browser
+# test runs Firefox ESR and Chromium headless.
+packages+=(openssl firefox-esr chromium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

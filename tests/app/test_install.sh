@@ -31,6 +31,11 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 [ -f "$prefix/share/man/man1/vantorel.1" ] || fail "no manual page"
+# The browser host and the extension's packages, where --connect-browsers looks for them.
+[ -x "$prefix/libexec/vantorel/vantorel-browser-host" ] || fail "no browser host in libexec/vantorel"
+for package in vantorel.xpi vantorel.crx chromium-extension-id chromium/manifest.json; do
+  [ -f "$prefix/share/vantorel/browser/$package" ] || fail "no $package in share/vantorel/browser"
+done
 
 # --version and --help need no display and take no lock.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" "$prefix/bin/vantorel" --version)
@@ -52,4 +57,6 @@ done
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q " ./usr/bin/vantorel$" "$work/contents" || fail "the package holds no /usr/bin/vantorel"
 grep -q " ./usr/share/applications/$id.desktop$" "$work/contents" || fail "the package holds no desktop entry"
+grep -q " ./usr/libexec/vantorel/vantorel-browser-host$" "$work/contents" || fail "the package holds no browser host"
+grep -q " ./usr/share/vantorel/browser/vantorel.crx$" "$work/contents" || fail "the package holds no Chromium package"
 echo "1 passed, 0 failed"
