@@ -29,9 +29,7 @@ int main(int argc, char* argv[]) {
         return [&argc, argv, connecting](QTextStream& output) {
             // The host and the packages lie beside the program, wherever it was installed or built.
             const QCoreApplication core(argc, argv);
-            const BrowserConnection connection(
-                QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                BrowserConnection::locate(QCoreApplication::applicationDirPath()));
+            const BrowserConnection connection = BrowserConnection::forThisUser();
             QStringList lines;
             const bool done = connecting ? connection.connectBrowsers(lines) : connection.disconnectBrowsers(lines);
             output << lines.join(u'\n') << '\n';

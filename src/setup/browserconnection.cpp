@@ -3,6 +3,9 @@
 #include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
+#include "support/ui.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 namespace {
 // The native-messaging name the extension asks for, and the manifest file that carries it.
@@ -80,6 +84,18 @@ BrowserConnection::Install BrowserConnection::locate(const QString& programDirec
 
 BrowserConnection::BrowserConnection(const QString& home, const QString& configHome, Install install)
     : m_home(home), m_configHome(configHome), m_install(std::move(install)) {
+}
+
+BrowserConnection BrowserConnection::forThisUser() {
+    return BrowserConnection(QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                             locate(QCoreApplication::applicationDirPath()));
+}
+
+void BrowserConnection::connectAndShow(Ui& ui) {
+    QStringList lines;
+    const bool connected = forThisUser().connectBrowsers(lines);
+    ui.messageBox(lines.join(u'\n'), Ui::Buttons::Ok, connected ? Ui::Icon::Information : Ui::Icon::Exclamation,
+                  product::title);
 }
 
 QList<BrowserConnection::Chromium> BrowserConnection::chromiumBrowsers() const {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class Ui;
+
 class BrowserConnection {
 public:
     // The native host and the folder of the extension's packages.
@@ -21,6 +23,10 @@ public:
 
     // configHome: where Chromium-family browsers keep their profiles ($XDG_CONFIG_HOME, by default ~/.config).
     BrowserConnection(const QString& home, const QString& configHome, Install install);
+    // The user who runs the program, with the host and packages that go with the running program.
+    static BrowserConnection forThisUser();
+    // Connects the user's browsers and shows in a box what was done and what to do next.
+    static void connectAndShow(Ui& ui);
 
     // Each line says what was done to a file, then what the user must do next. False when nothing was connected.
     bool connectBrowsers(QStringList& lines) const;

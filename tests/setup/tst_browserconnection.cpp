@@ -1,7 +1,11 @@
 // Connecting the user's browsers, against a home of the test's own: the exact files written for each browser found,
 // connecting twice changes nothing, and disconnecting leaves the home as it was.
 
+#include "namedcontrol.h"
+#include "testenvironment.h"
+
 #include "setup/browserconnection.h"
+#include "setup/frmsetup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +60,7 @@ private slots:
     void firefoxDefaultProfile();
     void noBrowserFoundWritesNothing();
     void findsTheInstalledLayout();
+    void setupButtonTellsWhatItDid();
 
 private:
     BrowserConnection connection() const;
@@ -197,5 +203,21 @@ void tst_BrowserConnection::findsTheInstalledLayout() {
     QCOMPARE(built.packages, m_files.packages);
 }
 
-QTEST_GUILESS_MAIN(tst_BrowserConnection)
+void tst_BrowserConnection::setupButtonTellsWhatItDid() {
+    // The test program has no host beside it: the button says so, and writes nothing into the home.
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", m_home->path().toUtf8());
+    const auto before = tree(m_home->path());
+    TestEnvironment env;
+    frmSetup dialog(env.context);
+    env.ui.answer(Ui::Answer::Ok);
+    namedControl<QPushButton>(dialog, QStringLiteral("cmdConnectBrowsers"))->click();
+    qputenv("HOME", realHome);
+    QCOMPARE(env.ui.events.size(), 1);
+    QVERIFY2(env.ui.events[0].startsWith(QStringLiteral("box: The browser host and extension are not installed")),
+             qPrintable(env.ui.events[0]));
+    QCOMPARE(tree(m_home->path()), before);
+}
+
+QTEST_MAIN(tst_BrowserConnection)
 #include "tst_browserconnection.moc"
