@@ -36,7 +36,8 @@ int main(int argc, char* argv[]) {
 
     ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     BrowserHost host(application, STDIN_FILENO, STDOUT_FILENO, timeoutMs);
-    QObject::connect(&host, &BrowserHost::finished, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        &host, &BrowserHost::finished, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     if (!host.start()) {
         std::fputs("vantorel-browser-host: the conversation folder cannot be used\n", stderr);
         return 1;

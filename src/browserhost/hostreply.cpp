@@ -5,10 +5,18 @@
 namespace {
 // Schemes of a browser's own pages and of its extensions: nothing a bookmark can bring back.
 const QStringList kBrowserSchemes = {
-    QStringLiteral("about"),   QStringLiteral("chrome"),   QStringLiteral("chrome-extension"),
-    QStringLiteral("chrome-untrusted"), QStringLiteral("moz-extension"), QStringLiteral("resource"),
-    QStringLiteral("devtools"), QStringLiteral("view-source"), QStringLiteral("edge"),
-    QStringLiteral("brave"),   QStringLiteral("vivaldi"),  QStringLiteral("opera"),
+    QStringLiteral("about"),
+    QStringLiteral("chrome"),
+    QStringLiteral("chrome-extension"),
+    QStringLiteral("chrome-untrusted"),
+    QStringLiteral("moz-extension"),
+    QStringLiteral("resource"),
+    QStringLiteral("devtools"),
+    QStringLiteral("view-source"),
+    QStringLiteral("edge"),
+    QStringLiteral("brave"),
+    QStringLiteral("vivaldi"),
+    QStringLiteral("opera"),
 };
 
 QString escapedUrl(const QString& url) {

@@ -2,8 +2,8 @@
 
 #include "support/localuser.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -58,7 +58,8 @@ bool HostSocket::claim() {
     if (m_path.isEmpty() || !unixAddress(native, address))
         return false;
     const QFileInfo file(m_path);
-    const QByteArray lockPath = QFile::encodeName(file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".lock")));
+    const QByteArray lockPath =
+        QFile::encodeName(file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".lock")));
     m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lock < 0)
         return false;

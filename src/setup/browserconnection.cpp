@@ -182,9 +182,9 @@ bool BrowserConnection::connectBrowsers(QStringList& lines) const {
             put(firefoxManifestPath(), json(firefox), lines);
             put(QDir(profiles.first()).filePath(QStringLiteral("extensions/") + firefoxId + QStringLiteral(".xpi")),
                 readAll(QDir(m_install.packages).filePath(QStringLiteral("vantorel.xpi"))), lines);
-            next << QStringLiteral(
-                "Firefox: restart it; when it says that the add-on \"%1\" was added, choose Enable (or enable it "
-                "under Add-ons and themes).")
+            next << QStringLiteral("Firefox: restart it; when it says that the add-on \"%1\" was added, choose Enable "
+                                   "(or enable it "
+                                   "under Add-ons and themes).")
                         .arg(product::name);
             next << QStringLiteral(
                 "Firefox only runs add-ons that Mozilla has signed, and this one is not: Firefox ESR, Developer "
@@ -196,12 +196,13 @@ bool BrowserConnection::connectBrowsers(QStringList& lines) const {
             QJsonObject chromium = manifest;
             chromium.insert(QStringLiteral("allowed_origins"),
                             QJsonArray{QStringLiteral("chrome-extension://%1/").arg(chromiumId)});
-            put(QDir(browser.folder).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile),
-                json(chromium), lines);
-            const QJsonObject external{{QStringLiteral("external_crx"), crx},
-                                       {QStringLiteral("external_version"), extension.value(QStringLiteral("version"))}};
-            put(QDir(browser.folder).filePath(QStringLiteral("External Extensions/") + chromiumId +
-                                              QStringLiteral(".json")),
+            put(QDir(browser.folder).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), json(chromium),
+                lines);
+            const QJsonObject external{
+                {QStringLiteral("external_crx"), crx},
+                {QStringLiteral("external_version"), extension.value(QStringLiteral("version"))}};
+            put(QDir(browser.folder)
+                    .filePath(QStringLiteral("External Extensions/") + chromiumId + QStringLiteral(".json")),
                 json(external), lines);
             next << QStringLiteral("%1: restart it; it adds the extension \"%2\" as it starts.")
                         .arg(browser.name, product::name);

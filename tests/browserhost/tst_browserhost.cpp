@@ -138,14 +138,26 @@ void tst_BrowserHost::repliesSurviveTheProgramsCut_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("storedUrl");
     QTest::addColumn<QString>("storedTitle");
-    QTest::newRow("plain") << "http://127.0.0.1/news" << "Daily News" << "http://127.0.0.1/news" << "Daily News";
-    QTest::newRow("comma and quote in the URL")
-        << "http://a/?x=1,2&q=\"b\"#f,g" << "T" << "http://a/?x=1%2C2&q=%22b%22#f%2Cg" << "T";
-    QTest::newRow("quote, comma and bracket in the title")
-        << "http://a/" << "Say \"hi\", [then] go" << "http://a/" << "Say 'hi', [then] go";
-    QTest::newRow("non-ASCII") << "http://a/\u00e9t\u00e9" << "Caf\u00e9 \u2014 \u65e5\u672c"
-                               << "http://a/\u00e9t\u00e9" << "Caf\u00e9 \u2014 \u65e5\u672c";
-    QTest::newRow("empty title") << "http://a/" << "" << "http://a/" << "";
+    QTest::newRow("plain") << "http://127.0.0.1/news"
+                           << "Daily News"
+                           << "http://127.0.0.1/news"
+                           << "Daily News";
+    QTest::newRow("comma and quote in the URL") << "http://a/?x=1,2&q=\"b\"#f,g"
+                                                << "T"
+                                                << "http://a/?x=1%2C2&q=%22b%22#f%2Cg"
+                                                << "T";
+    QTest::newRow("quote, comma and bracket in the title") << "http://a/"
+                                                           << "Say \"hi\", [then] go"
+                                                           << "http://a/"
+                                                           << "Say 'hi', [then] go";
+    QTest::newRow("non-ASCII") << "http://a/\u00e9t\u00e9"
+                               << "Caf\u00e9 \u2014 \u65e5\u672c"
+                               << "http://a/\u00e9t\u00e9"
+                               << "Caf\u00e9 \u2014 \u65e5\u672c";
+    QTest::newRow("empty title") << "http://a/"
+                                 << ""
+                                 << "http://a/"
+                                 << "";
 }
 
 void tst_BrowserHost::repliesSurviveTheProgramsCut() {
@@ -207,17 +219,21 @@ void tst_BrowserHost::refuses_data() {
     QTest::addColumn<bool>("askedBrowser");
     const QJsonObject none;
     QTest::newRow("no window, or private windows only")
-        << "WWW_GetWindowInfo" << "-1" << QJsonObject{{"error", "no browser window is open"}}
-        << "no browser window is open" << true;
-    QTest::newRow("empty new tab") << "WWW_GetWindowInfo" << "-1" << page("", "New Tab") << "shows no page" << true;
-    QTest::newRow("about: page") << "WWW_GetWindowInfo" << "-1" << page("about:newtab", "New Tab")
-                                 << "browser's own pages" << true;
-    QTest::newRow("Chromium's new tab") << "WWW_GetWindowInfo" << "-1" << page("chrome://newtab/", "New Tab")
-                                        << "browser's own pages" << true;
-    QTest::newRow("cannot open") << "WWW_OpenURL" << "file:///etc/,,-1"
-                                 << QJsonObject{{"error", "Illegal URL: file:///etc/"}} << "Illegal URL" << true;
-    QTest::newRow("empty address") << "WWW_OpenURL" << ",,-1" << none << "no address" << false;
-    QTest::newRow("unknown topic") << "WWW_Activate" << "-1" << none << "only WWW_GetWindowInfo" << false;
+        << "WWW_GetWindowInfo"
+        << "-1" << QJsonObject{{"error", "no browser window is open"}} << "no browser window is open" << true;
+    QTest::newRow("empty new tab") << "WWW_GetWindowInfo"
+                                   << "-1" << page("", "New Tab") << "shows no page" << true;
+    QTest::newRow("about: page") << "WWW_GetWindowInfo"
+                                 << "-1" << page("about:newtab", "New Tab") << "browser's own pages" << true;
+    QTest::newRow("Chromium's new tab") << "WWW_GetWindowInfo"
+                                        << "-1" << page("chrome://newtab/", "New Tab") << "browser's own pages" << true;
+    QTest::newRow("cannot open") << "WWW_OpenURL"
+                                 << "file:///etc/,,-1" << QJsonObject{{"error", "Illegal URL: file:///etc/"}}
+                                 << "Illegal URL" << true;
+    QTest::newRow("empty address") << "WWW_OpenURL"
+                                   << ",,-1" << none << "no address" << false;
+    QTest::newRow("unknown topic") << "WWW_Activate"
+                                   << "-1" << none << "only WWW_GetWindowInfo" << false;
 }
 
 void tst_BrowserHost::refuses() {
@@ -267,8 +283,8 @@ void tst_BrowserHost::oversizeRequestIsRefused() {
     QVERIFY(socket.waitForConnected(3000));
     socket.write(QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64, 'x'));
     QByteArray received;
-    QTRY_VERIFY((received += socket.readAll(), ddeframe::parseReply(received).status !=
-                                                   ddeframe::Reply::Status::Incomplete));
+    QTRY_VERIFY(
+        (received += socket.readAll(), ddeframe::parseReply(received).status != ddeframe::Reply::Status::Incomplete));
     QCOMPARE(ddeframe::parseReply(received).status, ddeframe::Reply::Status::Refused);
     QVERIFY(browser.received.isEmpty());
 }
@@ -286,12 +302,12 @@ void tst_BrowserHost::silentBrowserIsRefusedInTimeAndLateAnswerIgnored() {
     QTRY_VERIFY(QFileInfo(socketOf("netscape")).exists());
     // The program waits 1.5 s; the host answers before that.
     const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 1500);
-    QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("in time")),
-             qPrintable(reply));
+    QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("in time")), qPrintable(reply));
     // The first request's answer arrives late, just before the second's: it is no answer to the second.
     late[0].insert(QStringLiteral("url"), QStringLiteral("http://first/"));
     browser.process.write(nativemessage::encode(late[0]));
-    QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"), QStringLiteral("A:\"http://second/\",\"Netscape - [Second]\""));
+    QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"),
+             QStringLiteral("A:\"http://second/\",\"Netscape - [Second]\""));
 }
 
 void tst_BrowserHost::callerThatHangsUpDoesNotEndTheHost() {

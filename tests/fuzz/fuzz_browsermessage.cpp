@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read({bytes.left(split), bytes.mid(split)}) == whole);
     for (const QJsonObject& message : whole) {
         FUZZ_CHECK(QJsonDocument(message).toJson(QJsonDocument::Compact).size() <= nativemessage::maxMessage * 6);
-        survivesTheCut(message.value(QStringLiteral("url")).toString(), message.value(QStringLiteral("title")).toString());
+        survivesTheCut(message.value(QStringLiteral("url")).toString(),
+                       message.value(QStringLiteral("title")).toString());
     }
     // The bytes as a URL and a title of their own, whatever JSON they hold.
     const QString text = QString::fromUtf8(bytes);

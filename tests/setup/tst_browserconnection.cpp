@@ -83,7 +83,8 @@ void tst_BrowserConnection::init() {
     write(m_files.packages + "/chromium/manifest.json",
           R"({"version": "1.0", "browser_specific_settings": {"gecko": {"id": "vantorel@tarnwick.example.com"}}})");
     // A Firefox with its profile, Chromium and Brave have run in this home; Chrome has not.
-    write(home(".mozilla/firefox/profiles.ini"), "[Profile0]\nName=default\nIsRelative=1\nPath=ab.default\nDefault=1\n");
+    write(home(".mozilla/firefox/profiles.ini"),
+          "[Profile0]\nName=default\nIsRelative=1\nPath=ab.default\nDefault=1\n");
     QDir().mkpath(home(".mozilla/firefox/ab.default/extensions"));
     write(home(".mozilla/firefox/ab.default/extensions/other@addon.xpi"), "someone else's");
     QDir().mkpath(home(".config/chromium/Default"));
