@@ -1,5 +1,6 @@
 #include "frmsetup.h"
 
+#include "browserconnection.h"
 #include "directorylist.h"
 #include "drivelist.h"
 
@@ -84,6 +85,11 @@ void frmSetup::buildControls() {
     txtMSIE = box(QStringLiteral("txtMSIE"), twips::rect(2460, 915, 5640, 285), browserInfo);
     cmdPathMSIE =
         button(QStringLiteral("cmdPathMSIE"), QStringLiteral("..."), twips::rect(8220, 915, 375, 285), browserInfo);
+    // Beside the browser paths, in the free space right of the caption above them.
+    cmdConnectBrowsers = button(QStringLiteral("cmdConnectBrowsers"), QStringLiteral("Connect Browsers..."),
+                                twips::rect(6600, 262, 1995, 285), browserInfo);
+    cmdConnectBrowsers->setToolTip(
+        QStringLiteral("Lets running browsers answer: installs the extension for Firefox and Chromium browsers"));
 
     QGroupBox* bookmarks = frame(QStringLiteral("Frame2"), QStringLiteral("Bookmark Locations:"),
                                  twips::rect(120, 1410, 8760, 1020), this);
@@ -156,6 +162,7 @@ void frmSetup::buildControls() {
     connect(cmdHelp, &QToolButton::clicked, this, &frmSetup::cmdHelp_Click);
     connect(cmdPathNN, &QPushButton::clicked, this, &frmSetup::cmdPathNN_Click);
     connect(cmdPathMSIE, &QPushButton::clicked, this, &frmSetup::cmdPathMSIE_Click);
+    connect(cmdConnectBrowsers, &QPushButton::clicked, this, &frmSetup::cmdConnectBrowsers_Click);
     connect(cmdNNBook, &QPushButton::clicked, this, &frmSetup::cmdNNBook_Click);
     connect(cmdMSIEBook, &QPushButton::clicked, this, &frmSetup::cmdMSIEBook_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmSetup::cmdSelect_Click);
@@ -325,6 +332,10 @@ void frmSetup::cmdPathNN_Click() {
 
 void frmSetup::cmdPathMSIE_Click() {
     pickProgram(txtMSIE, QStringLiteral("Locate MS Internet Explorer 3.0+ (iexplore.exe)"));
+}
+
+void frmSetup::cmdConnectBrowsers_Click() {
+    BrowserConnection::connectAndShow(m_context.ui);
 }
 
 void frmSetup::cmdNNBook_Click() {

@@ -43,6 +43,7 @@ private:
     void cmdHelp_Click();
     void cmdPathNN_Click();
     void cmdPathMSIE_Click();
+    void cmdConnectBrowsers_Click();
     void cmdNNBook_Click();
     void cmdMSIEBook_Click();
     void cmdSelect_Click();
@@ -65,6 +66,7 @@ private:
     QRadioButton* optMSIE;
     QLineEdit* txtMSIE;
     QPushButton* cmdPathMSIE;
+    QPushButton* cmdConnectBrowsers;
     QLineEdit* txtNNBook;
     QPushButton* cmdNNBook;
     QLineEdit* txtMSIEBook;

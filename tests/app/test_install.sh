@@ -32,6 +32,11 @@ done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 [ -f "$prefix/share/man/man1/vantorel.1.gz" ] || fail "no compressed manual page"
 [ -f "$prefix/share/doc/vantorel/copyright" ] || fail "no copyright file"
+# The browser host and the extension's packages, where --connect-browsers looks for them.
+[ -x "$prefix/libexec/vantorel/vantorel-browser-host" ] || fail "no browser host in libexec/vantorel"
+for package in vantorel.xpi vantorel.crx chromium-extension-id chromium/manifest.json; do
+  [ -f "$prefix/share/vantorel/browser/$package" ] || fail "no $package in share/vantorel/browser"
+done
 
 # --version and --help need no display and take no lock.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" "$prefix/bin/vantorel" --version)
@@ -53,6 +58,8 @@ done
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q " ./usr/bin/vantorel$" "$work/contents" || fail "the package holds no /usr/bin/vantorel"
 grep -q " ./usr/share/applications/$id.desktop$" "$work/contents" || fail "the package holds no desktop entry"
+grep -q " ./usr/libexec/vantorel/vantorel-browser-host$" "$work/contents" || fail "the package holds no browser host"
+grep -q " ./usr/share/vantorel/browser/vantorel.crx$" "$work/contents" || fail "the package holds no Chromium package"
 # Errors and warnings; lintian's notes on how the compiler hardened the program are left to the build flags.
 # (Its own note on running as root goes to the error stream.)
 report=$(lintian --fail-on error,warning "$deb" 2>/dev/null) || fail "lintian: $report"
