@@ -33,9 +33,13 @@ QString helpText(const QString& program) {
                           "\n"
                           "Options:\n"
                           "  -h, --help     Show this help and exit.\n"
-                          "  -v, --version  Show the version and exit.\n")
+                          "  -v, --version  Show the version and exit.\n"
+                          "  --export FILE  Write every category to FILE as a bookmark file that browsers import,\n"
+                          "                 and exit.\n")
         .arg(program, product::title);
 }
+
+const QCommandLineOption kExport(QStringLiteral("export"), QString(), QStringLiteral("file"));
 
 void addHidden(QCommandLineParser& parser, const QString& name, const QString& valueName) {
     QCommandLineOption option(name, QString(), valueName);
@@ -55,6 +59,7 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(kExport);
     for (const QString& name : kQtOptionsWithValue)
         addHidden(parser, name, QStringLiteral("value"));
     for (const QString& name : kQtFlags)
@@ -81,6 +86,15 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
         return 0;
     }
     return std::nullopt;
+}
+
+QString exportFile(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(kExport);
+    // Everything else was checked by handle().
+    parser.parse(arguments);
+    return parser.value(kExport);
 }
 
 } // namespace commandline

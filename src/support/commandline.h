@@ -13,4 +13,6 @@ constexpr int UsageError = 2;
 // Empty when the program starts as usual; otherwise the status to end with at once, having written help or the
 // version to out, or a usage message to err. arguments[0] is the program's own name.
 std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// The file "--export FILE" names, for arguments that handle() let pass; empty when the program starts as usual.
+QString exportFile(const QStringList& arguments);
 } // namespace commandline
