@@ -5,10 +5,12 @@ set -euo pipefail
 # installed (desktop entry, AppStream metadata, the .deb and its library dependencies); trayer hosts a tray for the
 # tray test; python3 makes the favorites fixture; MinGW-w64 checks that the Windows conversation client builds; clang
 # and its runtime build the fuzz targets; time
-# measures the peak memory of the benchmark's floor programs.
+# measures the peak memory of the benchmark's floor programs. libqt6sql6-sqlite is the SQLite driver through which
+# the bookmark import reads Firefox's places.sqlite (qt6-base-dev brings Qt Sql's headers); firefox-esr and chromium
+# make real browser stores in the import tests.
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth xdotool fonts-liberation2
   desktop-file-utils appstream dpkg-dev file trayer g++-mingw-w64-x86-64-posix python3
-  clang-14 libclang-rt-14-dev time)
+  clang-14 libclang-rt-14-dev time libqt6sql6-sqlite firefox-esr chromium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
