@@ -3,6 +3,7 @@
 
 #include "import/fakeimporthost.h"
 #include "import/importeditems.h"
+#include "filesizelimit.h"
 #include "mainwindowfixture.h"
 #include "testenvironment.h"
 
@@ -13,8 +14,6 @@
 
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 const QString kLocation = QStringLiteral("frmItemsList.mnuPExport_Click");
@@ -128,20 +127,13 @@ void TestBookmarkExport::failedWriteLeavesTheFileAsItWas() {
     env.writeCategory(QStringLiteral("Work"), kHostile);
     env.writeFile(QStringLiteral("old.html"), "the previous export");
     const BookmarkExport bookmarks{CategoryFolder(env.programDir.path())};
-    // A file-size limit makes the write fail whoever runs the test.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &limited);
     int number = 0;
     try {
+        const FileSizeLimit limit(64);
         bookmarks.writeTo(env.path(QStringLiteral("old.html")));
     } catch (const RuntimeError& error) {
         number = error.number();
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
     QVERIFY(number != 0);
     QCOMPARE(env.readFile(QStringLiteral("old.html")), QByteArray("the previous export"));
     QCOMPARE(QDir(env.programDir.path()).entryList({QStringLiteral("old.html*")}), QStringList{"old.html"});
