@@ -5,6 +5,7 @@
 #include "support/safefile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringBuilder>
 
 namespace {
@@ -18,14 +19,56 @@ const QString kHeader = QStringLiteral("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                                        "\n"
                                        "<DL><p>\n");
 
-QString dateAttribute(const char* name, const QString& stamp) {
-    const QString seconds = BookmarkExport::unixSeconds(stamp);
+// The local time's offset from UTC for each hour met: asking the platform for every stamp would make an export of
+// many items slow (the C library reads the time-zone file again on every conversion).
+class LocalOffsets {
+public:
+    int at(const QDate& date, int hour) {
+        const qint64 key = date.toJulianDay() * 24 + hour;
+        auto found = m_offsets.constFind(key);
+        if (found == m_offsets.constEnd())
+            found = m_offsets.insert(key, QDateTime(date, QTime(hour, 0), Qt::LocalTime).offsetFromUtc());
+        return *found;
+    }
+
+private:
+    QHash<qint64, int> m_offsets;
+};
+
+// The number of the digits at from..from+count-1, -1 when one of them is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+QString secondsOf(QStringView stamp, LocalOffsets& offsets) {
+    // "yyyy-mm-dd hh:mm:ss"
+    if (stamp.size() != 19 || stamp[4] != u'-' || stamp[7] != u'-' || stamp[10] != u' ' || stamp[13] != u':' ||
+        stamp[16] != u':')
+        return {};
+    const QDate date(digits(stamp, 0, 4), digits(stamp, 5, 2), digits(stamp, 8, 2));
+    const QTime time(digits(stamp, 11, 2), digits(stamp, 14, 2), digits(stamp, 17, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const qint64 utc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    return QString::number(utc - offsets.at(date, time.hour()));
+}
+
+QString dateAttribute(const char* name, const QString& stamp, LocalOffsets& offsets) {
+    const QString seconds = secondsOf(stamp, offsets);
     return seconds.isEmpty() ? QString() : u' ' % QLatin1String(name) % QStringLiteral("=\"") % seconds % u'"';
 }
 } // namespace
 
 BookmarkExport::BookmarkExport(const CategoryFolder& folder) {
     QString html = kHeader;
+    LocalOffsets offsets;
     for (const QString& name : folder.names()) {
         html += QStringLiteral("    <DT><H3>") % escaped(name) % QStringLiteral("</H3>\n    <DL><p>\n");
         folder.forEachLine(name, [&](QStringView line) {
@@ -33,8 +76,8 @@ BookmarkExport::BookmarkExport(const CategoryFolder& folder) {
                 return true;
             const ItemRow row = itemline::parse(line);
             html += QStringLiteral("        <DT><A HREF=\"") % escaped(row[ColURL]) % u'"' %
-                    dateAttribute("ADD_DATE", row[ColDateEntered]) %
-                    dateAttribute("LAST_MODIFIED", row[ColDateModified]) % u'>' % escaped(row[ColTitle]) %
+                    dateAttribute("ADD_DATE", row[ColDateEntered], offsets) %
+                    dateAttribute("LAST_MODIFIED", row[ColDateModified], offsets) % u'>' % escaped(row[ColTitle]) %
                     QStringLiteral("</A>\n");
             if (!row[ColDescription].isEmpty())
                 html += QStringLiteral("        <DD>") % escaped(row[ColDescription]) % u'\n';
@@ -79,6 +122,6 @@ QString BookmarkExport::escaped(const QString& text) {
 }
 
 QString BookmarkExport::unixSeconds(const QString& stamp) {
-    const QDateTime when = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return when.isValid() ? QString::number(when.toSecsSinceEpoch()) : QString();
+    LocalOffsets offsets;
+    return secondsOf(stamp, offsets);
 }
