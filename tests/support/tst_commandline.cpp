@@ -1,5 +1,5 @@
 // The command line: help and version answer and end; unknown options and arguments end with a usage message;
-// no options, or only Qt's own, start the program.
+// no options, or only Qt's own, start the program; --export names the file to write instead.
 
 #include "support/commandline.h"
 
@@ -17,20 +17,27 @@ void tst_CommandLine::handles_data() {
     QTest::addColumn<int>("status"); // -1: the program starts
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("exportFile");
     const QString usage = QStringLiteral("Usage: vantorel [options]\n");
-    QTest::newRow("none") << QStringList{"/usr/bin/vantorel"} << -1 << QString() << QString();
+    QTest::newRow("none") << QStringList{"/usr/bin/vantorel"} << -1 << QString() << QString() << QString();
     QTest::newRow("qt's own") << QStringList{"vantorel", "-platform", "offscreen", "-style=fusion", "-reverse"} << -1
-                              << QString() << QString();
-    QTest::newRow("version") << QStringList{"/opt/x/bin/vantorel", "--version"} << 0 << "Vantorel 1.0a\n" << QString();
-    QTest::newRow("short version") << QStringList{"vantorel", "-v"} << 0 << "Vantorel 1.0a\n" << QString();
-    QTest::newRow("help") << QStringList{"./vantorel", "--help"} << 0 << usage << QString();
-    QTest::newRow("short help") << QStringList{"vantorel", "-h"} << 0 << usage << QString();
+                              << QString() << QString() << QString();
+    QTest::newRow("version") << QStringList{"/opt/x/bin/vantorel", "--version"} << 0 << "Vantorel 1.0a\n"
+                             << QString() << QString();
+    QTest::newRow("short version") << QStringList{"vantorel", "-v"} << 0 << "Vantorel 1.0a\n" << QString() << QString();
+    QTest::newRow("help") << QStringList{"./vantorel", "--help"} << 0 << usage << QString() << QString();
+    QTest::newRow("short help") << QStringList{"vantorel", "-h"} << 0 << usage << QString() << QString();
     QTest::newRow("unknown option") << QStringList{"vantorel", "--frobnicate"} << 2 << QString()
-                                    << "vantorel: Unknown option 'frobnicate'.\n\n" + usage;
+                                    << "vantorel: Unknown option 'frobnicate'.\n\n" + usage << QString();
     QTest::newRow("argument") << QStringList{"vantorel", "bookmarks.htm"} << 2 << QString()
-                              << "vantorel: Unexpected argument 'bookmarks.htm'.\n\n" + usage;
-    QTest::newRow("qt option without its value") << QStringList{"vantorel", "-platform"} << 2 << QString()
-                                                 << "vantorel: Missing value after '-platform'.\n\n" + usage;
+                              << "vantorel: Unexpected argument 'bookmarks.htm'.\n\n" + usage << QString();
+    QTest::newRow("qt option without its value")
+        << QStringList{"vantorel", "-platform"} << 2 << QString()
+        << "vantorel: Missing value after '-platform'.\n\n" + usage << QString();
+    QTest::newRow("export") << QStringList{"vantorel", "--export", "/tmp/b.html"} << -1 << QString() << QString()
+                            << "/tmp/b.html";
+    QTest::newRow("export without its file") << QStringList{"vantorel", "--export"} << 2 << QString()
+                                             << "vantorel: Missing value after '--export'.\n\n" + usage << QString();
 }
 
 void tst_CommandLine::handles() {
@@ -46,6 +53,8 @@ void tst_CommandLine::handles() {
     QCOMPARE(result.value_or(-1), status);
     QVERIFY2(out.isEmpty() ? outText.isEmpty() : outText.startsWith(out), qPrintable(outText));
     QVERIFY2(err.isEmpty() ? errText.isEmpty() : errText.startsWith(err), qPrintable(errText));
+    if (!result)
+        QTEST(commandline::exportFile(arguments), "exportFile");
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
