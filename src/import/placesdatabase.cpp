@@ -85,7 +85,9 @@ struct Entry {
 QList<bookmarkline::Link> readLinks(QSqlDatabase& db, const QString& path) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+    // The bookmark tree is checked whole; the rest of the database (the history, most of a used profile's size) is
+    // read only where a bookmark's address lies, and a damaged page there fails the query.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(moz_bookmarks)")) || !query.next())
         throw damaged(path, query.lastError().text());
     if (query.value(0).toString() != QLatin1String("ok"))
         throw damaged(path, query.value(0).toString());

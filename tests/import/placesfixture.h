@@ -22,6 +22,8 @@ public:
         // Firefox keeps its database in WAL mode and locked for itself while it runs.
         run("PRAGMA journal_mode=WAL");
         run("PRAGMA locking_mode=EXCLUSIVE");
+        // A test's database need not outlive a power cut.
+        run("PRAGMA synchronous=OFF");
         run("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR)");
         run("CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL, "
             "parent INTEGER, position INTEGER, title LONGVARCHAR, dateAdded INTEGER, guid TEXT)");
