@@ -297,7 +297,8 @@ bool frmItemsList::trayExists() const {
 bool frmItemsList::runStartUp() {
     SettingsStore& settings = m_context.settings;
     // This copy holds the single-copy claim: no other writer can be half way through a write now.
-    m_folder.recoverInterruptedWrites();
+    for (const QString& note : m_folder.recoverInterruptedWrites())
+        m_context.log.gsLogError(0, note, QStringLiteral("frmItemsList.Form_Load"), false);
     settings.recoverInterruptedWrites();
     int platform = 0;
     int version = 0;

@@ -116,8 +116,8 @@ void CategoryFolder::empty(const QString& name) const {
     textfile::replaceAtomically(filePath(name), {});
 }
 
-void CategoryFolder::recoverInterruptedWrites() const {
-    safefile::recoverFolder(m_directory);
+QStringList CategoryFolder::recoverInterruptedWrites() const {
+    return safefile::recoverFolder(m_directory);
 }
 
 void CategoryFolder::checkName(const QString& name) {

@@ -49,7 +49,8 @@ public:
 
     // Completes or undoes writes that a kill interrupted, and removes their temporary files. Only while this copy
     // holds the single-copy claim and before anything reads the folder; never raises.
-    void recoverInterruptedWrites() const;
+    // Answers a sentence for the error log for each journal it did not trust and set aside.
+    QStringList recoverInterruptedWrites() const;
 
     // Raises 52 (bad file name) for a name that would leave the folder or that no file name can hold:
     // empty, "." or "..", a leading ":", a path separator or a control character.

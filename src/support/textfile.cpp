@@ -149,11 +149,17 @@ qint64 appendLines(const QString& path, const QStringList& lines) {
 }
 
 void moveLines(const QString& from, const QString& to) {
-    safefile::append(to, encodeLines(readLines(from)), from);
+    const QByteArray source = readBytes(from);
+    safefile::append(to, encodeLines(decodeLines(source)), from, source);
 }
 
 void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup) {
     safefile::replace(path, encodeLines(lines), backup);
+}
+
+bool replaceAtomicallyIf(const QString& path, const QStringList& lines, const std::function<bool()>& stillExpected,
+                         const QString& backup) {
+    return safefile::replaceIf(path, encodeLines(lines), stillExpected, backup);
 }
 
 } // namespace textfile
