@@ -19,6 +19,8 @@ QStringList decodeLines(const QByteArray& bytes);
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit);
 // One line in the platform's 8-bit encoding, followed by CR LF.
 QByteArray encodeLine(const QString& line);
+// Every line so, as a file holds them.
+QByteArray encodeLines(const QStringList& lines);
 
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);
