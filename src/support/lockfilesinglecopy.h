@@ -16,6 +16,8 @@ class LockFileSingleCopy : public SingleCopy {
 public:
     LockFileSingleCopy(const QString& programDirectory, Ui& ui, const QString& lockDirectory = defaultLockDirectory());
     bool anotherCopyRunning() override;
+    void askOtherCopyToShow() override;
+    void whenAskedToShow(std::function<void()> show) override;
 
     QString lockPath() const { return m_lockPath; }
 
