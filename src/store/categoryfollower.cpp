@@ -95,7 +95,8 @@ CategoryFollower::Outcome CategoryFollower::write(const QStringList& shownLines,
     const QString path = m_folder.filePath(m_name);
     const QString backup = m_folder.backupPath(m_name);
     // The window's own order while nobody else wrote; the check is made again right before the file is replaced.
-    if (unchanged() && textfile::replaceAtomicallyIf(path, shownLines, [this] { return unchanged(); }, backup)) {
+    if (unchanged() && textfile::replaceAtomicallyIf(
+                           path, shownLines, [this] { return unchanged(); }, backup)) {
         written(shownLines);
         return Outcome::Written;
     }

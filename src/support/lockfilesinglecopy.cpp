@@ -24,8 +24,8 @@ QString claimName(const QString& directory) {
 
 LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory, Ui& ui, const QString& lockDirectory)
     : m_directory(programDirectory), m_lockDirectory(lockDirectory),
-      m_lockPath(QDir(lockDirectory).filePath(claimName(programDirectory) + QStringLiteral(".lock"))), m_lock(m_lockPath),
-      m_claim(claimName(programDirectory)), m_ui(ui) {
+      m_lockPath(QDir(lockDirectory).filePath(claimName(programDirectory) + QStringLiteral(".lock"))),
+      m_lock(m_lockPath), m_claim(claimName(programDirectory)), m_ui(ui) {
     // A copy lives as long as it likes: only a lock whose process is gone counts as stale.
     m_lock.setStaleLockTime(0);
 }
@@ -35,8 +35,7 @@ QString LockFileSingleCopy::defaultLockDirectory() {
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    return (state.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : state) +
-           QStringLiteral("/Vantorel");
+    return (state.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : state) + QStringLiteral("/Vantorel");
 }
 
 bool LockFileSingleCopy::anotherCopyRunning() {

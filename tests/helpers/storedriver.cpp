@@ -31,8 +31,8 @@ int main(int argc, char* argv[]) {
     const QString category = args.value(2);
     try {
         if (command == QStringLiteral("add") && args.size() == 5) {
-            DuplicateIndex(folder).append(category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11",
-                                                                       "2026-12-14 03:35:11"));
+            DuplicateIndex(folder).append(
+                category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
         } else if (command == QStringLiteral("edit") && args.size() == 5) {
             CategoryFollower follower(folder);
             QStringList lines = follower.open(category);

@@ -30,7 +30,8 @@ const QString kDeleted = QStringLiteral("Work was deleted by another program, so
 void changeFromOutside(MainWindowFixture& f, const QString& how) {
     QString script;
     if (how == QStringLiteral("rewrite"))
-        script = QStringLiteral("{ cat Work.vtl; printf '%s\\r\\n' \"$LINE\"; } > .Work.vtl.sync && mv -f .Work.vtl.sync Work.vtl");
+        script = QStringLiteral(
+            "{ cat Work.vtl; printf '%s\\r\\n' \"$LINE\"; } > .Work.vtl.sync && mv -f .Work.vtl.sync Work.vtl");
     else if (how == QStringLiteral("append"))
         script = QStringLiteral("printf '%s\\r\\n' \"$LINE\" >> Work.vtl");
     else
@@ -206,8 +207,7 @@ void tst_OutsideChanges::gridAndPaneFollowTheFolder() {
     f.env.writeCategory(QStringLiteral("Gamma"), {line("Grape")});
     QTRY_VERIFY_WITH_TIMEOUT(f.entryOf(QStringLiteral("Gamma")) >= 0, 1000);
     QVERIFY(QFile::rename(f.env.path(QStringLiteral("Gamma.vtl")), f.env.path(QStringLiteral("Delta.vtl"))));
-    QTRY_VERIFY_WITH_TIMEOUT(f.entryOf(QStringLiteral("Delta")) >= 0 && f.entryOf(QStringLiteral("Gamma")) < 0,
-                             1000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.entryOf(QStringLiteral("Delta")) >= 0 && f.entryOf(QStringLiteral("Gamma")) < 0, 1000);
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Work"));
     QVERIFY(f.outline()->isExpanded(f.entryOf(QStringLiteral("Work"))));
 
