@@ -16,6 +16,8 @@ test_packages=(xvfb xauth xdotool desktop-file-utils appstream dpkg-dev file lin
   python3 clang-14 libclang-rt-14-dev time)
 # The real-browser tests run Firefox ESR and Chromium headless (and make real bookmark stores with them).
 test_packages+=(firefox-esr chromium)
+# The two-machine test syncs two data folders through Syncthing, driven through its REST interface by curl.
+test_packages+=(syncthing curl)
 case $set_of in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;

@@ -16,6 +16,7 @@ public:
         return true;
     }
     void end() { m_running = false; }
+    bool running() const { return m_running; }
 
     // True while a run goes on and the last paint is long enough ago; the caller paints then.
     bool timeToPaint() {

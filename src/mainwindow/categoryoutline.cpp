@@ -2,6 +2,8 @@
 
 #include "menukey.h"
 
+#include <QColor>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -90,6 +92,19 @@ void CategoryOutline::setPictureKind(int index, int kind) {
 
 bool CategoryOutline::isExpanded(int index) const {
     return m_entries.at(index)->isExpanded();
+}
+
+void CategoryOutline::setMarked(int index, const QString& note) {
+    QTreeWidgetItem* item = m_entries.at(index);
+    QFont font = item->font(0);
+    font.setBold(!note.isEmpty());
+    item->setFont(0, font);
+    item->setToolTip(0, note);
+    item->setData(0, Qt::ForegroundRole, note.isEmpty() ? QVariant() : QVariant(QColor(Qt::darkRed)));
+}
+
+bool CategoryOutline::isMarked(int index) const {
+    return !m_entries.at(index)->toolTip(0).isEmpty();
 }
 
 void CategoryOutline::setExpanded(int index, bool expanded) {

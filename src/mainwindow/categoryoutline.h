@@ -24,6 +24,9 @@ public:
     void setPictureKind(int index, int kind);
     bool isExpanded(int index) const;
     void setExpanded(int index, bool expanded);
+    // A mark beside the entry's text, which stays the category's name: note says why (shown as its tip).
+    void setMarked(int index, const QString& note);
+    bool isMarked(int index) const;
 
     // -1 when no entry is current.
     int listIndex() const;

@@ -15,6 +15,7 @@
 #include "setup/frmsetup.h"
 #include "shell/trayicon.h"
 #include "shell/windowsversion.h"
+#include "store/conflictmerge.h"
 #include "store/firstrun.h"
 #include "store/itemline.h"
 #include "store/seeditems.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -84,7 +87,7 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
     : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory),
-      m_duplicateCheck(m_folder, context.ui, context.clock, context.log) {
+      m_follower(m_folder), m_duplicateCheck(m_folder, context.ui, context.clock, context.log) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
     setWindowIcon(appicon::icon());
@@ -103,6 +106,9 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     m_browsers = std::make_unique<BrowserLoader>(context.settings, context.log, context.ui, *txtSearch);
     m_capture =
         std::make_unique<BrowserCapture>(context.settings, context.log, *txtSearch, [this] { reloadOpenCategory(); });
+    connect(&m_follower, &CategoryFollower::openCategoryChanged, this, &frmItemsList::follower_OpenCategoryChanged);
+    connect(&m_follower, &CategoryFollower::openCategoryRemoved, this, &frmItemsList::follower_OpenCategoryRemoved);
+    connect(&m_follower, &CategoryFollower::listingChanged, this, &frmItemsList::follower_ListingChanged);
 }
 
 frmItemsList::~frmItemsList() = default;
@@ -269,6 +275,8 @@ void frmItemsList::buildMenus() {
             &frmItemsList::mnuCCopy_Click);
     connect(addEntry(mnuCat, QStringLiteral("mnuCPaste"), QStringLiteral("&Paste")), &QAction::triggered, this,
             &frmItemsList::mnuCPaste_Click);
+    connect(addEntry(mnuCat, QStringLiteral("mnuCMerge"), QStringLiteral("&Merge Conflict Copy...")),
+            &QAction::triggered, this, &frmItemsList::mnuCMerge_Click);
     addSeparator(mnuCat, QStringLiteral("mnuCSep2"));
     connect(addEntry(mnuCat, QStringLiteral("mnuCDelete"), QStringLiteral("&Delete Category")), &QAction::triggered,
             this, &frmItemsList::mnuCDelete_Click);
@@ -305,7 +313,8 @@ bool frmItemsList::trayExists() const {
 bool frmItemsList::runStartUp() {
     SettingsStore& settings = m_context.settings;
     // This copy holds the single-copy claim: no other writer can be half way through a write now.
-    m_folder.recoverInterruptedWrites();
+    for (const QString& note : m_folder.recoverInterruptedWrites())
+        m_context.log.gsLogError(0, note, QStringLiteral("frmItemsList.Form_Load"), false);
     settings.recoverInterruptedWrites();
     int platform = 0;
     int version = 0;
@@ -514,6 +523,8 @@ QString frmItemsList::openOrDefaultCategory() const {
 }
 
 void frmItemsList::setOpenCategory(const QString& name) {
+    if (name.isEmpty())
+        m_follower.close();
     m_openCategory = name;
     grdItems->setCaption(name.isEmpty() ? kItemList : kItemListOf + name);
 }
@@ -524,6 +535,7 @@ void frmItemsList::msLoadCategories() {
         olFolders->addEntry(name, 1, CategoryOutline::Closed);
         olFolders->addEntry(kPlaceholder, 2, CategoryOutline::Leaf);
     }
+    markConflictCopies();
 }
 
 void frmItemsList::gsInitItemGrid(QRadioButton* option) {
@@ -535,12 +547,18 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
     try {
         QStringList lines;
         try {
-            lines = m_folder.readLines(name);
+            lines = m_follower.open(name);
         } catch (const RuntimeError& error) {
             if (error.number() != rterr::FileNotFound)
                 throw;
+            // A category deleted behind the window's back stays deleted; only ~default is always there.
+            if (name != seeditems::defaultCategory) {
+                setUpdatesEnabled(true);
+                categoryGone(name);
+                return;
+            }
             m_folder.appendLines(name, seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
-            lines = m_folder.readLines(name);
+            lines = m_follower.open(name);
         }
         lines.removeAll(QString());
         QList<ItemRow> rows = SorterList::takeRows(lines);
@@ -554,22 +572,46 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
     setUpdatesEnabled(true);
 }
 
-bool frmItemsList::gsWriteGrid() {
+bool frmItemsList::gsWriteGrid(const QString& removedLine, const QString& addedLine) {
     BusyPointer busy(m_context.ui);
     QStringList lines;
     lines.reserve(grdItems->rowCount());
     for (int row = 0; row < grdItems->rowCount(); ++row)
         lines.append(itemline::format(grdItems->row(row)));
     try {
-        m_folder.rewrite(openOrDefaultCategory(), lines);
-        return true;
+        if (m_follower.name() != openOrDefaultCategory())
+            return false;
+        switch (m_follower.write(lines, removedLine, addedLine)) {
+        case CategoryFollower::Outcome::Written:
+            return true;
+        case CategoryFollower::Outcome::Merged:
+            // The file held another program's change too: the grid shows both.
+            reloadOpenCategory();
+            return true;
+        case CategoryFollower::Outcome::ItemGone:
+            m_context.log.gsLogError(
+                0,
+                QStringLiteral("The item '") + itemline::parse(removedLine)[ColTitle] +
+                    QStringLiteral("' was changed or deleted by another program, so nothing was saved.  The list "
+                                   "now shows the category as it is."),
+                QStringLiteral("gsWriteGrid"), true);
+            return false;
+        case CategoryFollower::Outcome::FileGone:
+            categoryGone(m_follower.name());
+            return false;
+        }
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsWriteGrid"), true);
-        return false;
     }
+    return false;
 }
 
 int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
+    // An append would make a category deleted behind the window's back anew.
+    if (!m_openCategory.isEmpty() && !m_folder.exists(m_openCategory)) {
+        categoryGone(m_openCategory);
+        return 0;
+    }
     return m_duplicateCheck.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
 }
 
@@ -848,6 +890,8 @@ void frmItemsList::olFolders_MouseDown(Qt::MouseButton button, const QPoint& poi
         findChild<QAction*>(QLatin1String(name))->setEnabled(overCategory);
     findChild<QAction*>(QStringLiteral("mnuCPaste"))
         ->setEnabled(overCategory && !(m_copySource.isEmpty() && m_moveSource.isEmpty()));
+    findChild<QAction*>(QStringLiteral("mnuCMerge"))
+        ->setEnabled(overCategory && olFolders->isMarked(categoryEntryOf(entry)));
     if (overCategory)
         olFolders->setListIndex(categoryEntryOf(entry));
     mnuCat->popup(olFolders->viewport()->mapToGlobal(point));
@@ -864,8 +908,11 @@ void frmItemsList::mnuCRename_Click() {
     frmCategory dialog(m_folder, m_context.log, kRenameCategoryCaption, name, this);
     m_context.ui.showModal(dialog);
     // The open category keeps its rows under its new name, so later writes go to its new file.
-    if (!dialog.changedName().isEmpty() && !m_openCategory.isEmpty() && name == m_openCategory)
+    if (!dialog.changedName().isEmpty() && !m_openCategory.isEmpty() && name == m_openCategory) {
         setOpenCategory(dialog.changedName());
+        // Followed under its new name.
+        reloadKeepingCurrentRow();
+    }
     msLoadCategories();
 }
 
@@ -905,9 +952,10 @@ void frmItemsList::mnuPCopy_Click() {
 }
 
 void frmItemsList::removeCurrentRowAndWrite(int row) {
+    const QString removed = itemline::format(grdItems->row(row));
     grdItems->removeRow(row);
     // A rewrite that failed (and reported itself) left the file as it was; the grid shows it again so they agree.
-    if (!gsWriteGrid())
+    if (!gsWriteGrid(removed, QString()))
         reloadOpenCategory();
 }
 
@@ -926,7 +974,7 @@ void frmItemsList::mnuPPaste_Click() {
         if (m_itemClipboard.isEmpty())
             return;
         grdItems->addRow(m_itemClipboard);
-        gsWriteGrid();
+        gsWriteGrid(QString(), itemline::format(itemline::parse(m_itemClipboard)));
         reloadOpenCategory();
     });
 }
@@ -970,6 +1018,11 @@ void frmItemsList::mnuCPaste_Click() {
         ui.beep();
         ui.messageBox(QStringLiteral("You can not paste to the same category from which you are cutting or copying."),
                       Ui::Buttons::Ok, Ui::Icon::Information, product::title);
+        return;
+    }
+    // An append would make a category deleted behind the window's back anew.
+    if (!QFileInfo::exists(m_folder.filePath(target))) {
+        categoryGone(target);
         return;
     }
     trap(QStringLiteral("frmItemsList.mnuCPaste_Click"), [&] {
@@ -1045,4 +1098,105 @@ void frmItemsList::mnuPProp_Click() {
     gnPropMode = 2;
     frmProperties dialog(*this, this);
     m_context.ui.showModal(dialog);
+}
+
+// ---- Changes made behind the window's back (a sync tool, an editor, another machine)
+
+bool frmItemsList::busyWithTheUser() const {
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() || m_importRun.running();
+}
+
+void frmItemsList::follower_OpenCategoryChanged() {
+    // Told again at the next look while the user is busy: the rows under a dialog or a menu stay as they were.
+    if (!busyWithTheUser())
+        reloadKeepingCurrentRow();
+}
+
+void frmItemsList::follower_OpenCategoryRemoved() {
+    if (!busyWithTheUser())
+        categoryGone(m_follower.name());
+}
+
+void frmItemsList::follower_ListingChanged() {
+    showCategoriesAgain();
+}
+
+void frmItemsList::reloadKeepingCurrentRow() {
+    const int row = grdItems->currentRow();
+    const QString current = row >= 0 ? itemline::format(grdItems->row(row)) : QString();
+    reloadOpenCategory();
+    for (int at = 0; at < grdItems->rowCount() && !current.isEmpty(); ++at) {
+        if (itemline::format(grdItems->row(at)) == current) {
+            grdItems->setCurrentRow(at);
+            return;
+        }
+    }
+    if (row >= 0 && grdItems->rowCount() > 0)
+        grdItems->setCurrentRow(std::min(row, grdItems->rowCount() - 1));
+}
+
+void frmItemsList::showCategoriesAgain() {
+    const QString current = currentCategoryName();
+    msLoadCategories();
+    const int open = entryOfCategory(m_openCategory);
+    if (open >= 0) {
+        // Shown open again without opening it again: the grid keeps its rows and its current row.
+        const QSignalBlocker quiet(olFolders);
+        olFolders->setExpanded(open, true);
+        olFolders->setPictureKind(open, CategoryOutline::Open);
+    }
+    const int entry = entryOfCategory(current);
+    olFolders->setListIndex(entry >= 0 ? entry : open);
+}
+
+// By value: the name may be the open category's own, which this clears.
+void frmItemsList::categoryGone(QString name) {
+    const bool wasOpen = name == m_openCategory || (m_openCategory.isEmpty() && name == seeditems::defaultCategory);
+    const bool defaultLost = name == seeditems::defaultCategory;
+    // Not followed any more: the message below is said once.
+    if (wasOpen) {
+        setOpenCategory(QString());
+        grdItems->removeAll();
+    }
+    m_context.log.gsLogError(0,
+                             name + QStringLiteral(" was deleted by another program") +
+                                 (wasOpen && !defaultLost ? QStringLiteral(", so ~default is opened in its place.")
+                                                          : QStringLiteral(".")),
+                             QStringLiteral("frmItemsList.msFollowFolder"), true);
+    showCategoriesAgain();
+    const int entry = entryOfCategory(seeditems::defaultCategory);
+    if (wasOpen && !defaultLost && entry >= 0)
+        olFolders->setExpanded(entry, true);
+}
+
+void frmItemsList::markConflictCopies() {
+    for (int entry = 0; entry < olFolders->entryCount(); ++entry) {
+        if (olFolders->indent(entry) != 1 || m_folder.conflictCopiesOf(olFolders->entryText(entry)).isEmpty())
+            continue;
+        olFolders->setMarked(entry, QStringLiteral("A file-sync tool left a conflicting copy of this category.  "
+                                                   "Right-click it and choose Merge Conflict Copy."));
+    }
+}
+
+void frmItemsList::mnuCMerge_Click() {
+    const QString name = currentCategoryName();
+    trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
+        for (const QString& copy : m_folder.conflictCopiesOf(name)) {
+            const qsizetype missing = conflictmerge::missingLines(m_folder, name, copy).size();
+            const QString items = missing == 1 ? QStringLiteral("the item") : QStringLiteral("the %1 items").arg(missing);
+            const QString question =
+                QStringLiteral("A file-sync tool left ") + copy + QStringLiteral(".vtl, a copy of the ") + name +
+                QStringLiteral(" category made on another machine.  ") +
+                (missing == 0 ? QStringLiteral("It holds no item that ") + name +
+                                    QStringLiteral(" lacks.  Do you wish to remove the copy?")
+                              : QStringLiteral("Do you wish to add ") + items + QStringLiteral(" of the copy that ") +
+                                    name + QStringLiteral(" lacks to it, and then remove the copy?"));
+            if (!confirm(question))
+                continue;
+            conflictmerge::merge(m_folder, name, copy);
+        }
+    });
+    if (name == m_openCategory)
+        reloadKeepingCurrentRow();
+    showCategoriesAgain();
 }

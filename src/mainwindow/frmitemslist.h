@@ -7,6 +7,7 @@
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "store/categoryfolder.h"
+#include "store/categoryfollower.h"
 #include "store/duplicatecheck.h"
 
 #include <QVariantList>
@@ -44,8 +45,11 @@ public:
     // Shared procedures of the category files and the grid.
     void msLoadCategories();
     void gsInitItemGrid(QRadioButton* option);
-    // False when the rewrite failed (and was reported); the file then keeps its previous content.
-    bool gsWriteGrid();
+    // Rewrites the open category's file after one change of the user's to the grid: removedLine taken out (an item
+    // line, or empty), addedLine put in (or empty). When another program changed the file since it was read, the
+    // change is made in the file's current content instead. False when nothing was written (a failure, the item or
+    // the file gone), which was reported.
+    bool gsWriteGrid(const QString& removedLine, const QString& addedLine);
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
     // A title and URL taken from a browser, cleaned in place by that browser's rules and offered to the duplicate
     // check; nonzero when the item was added. Both texts empty afterwards: the user cancelled.
@@ -110,6 +114,15 @@ private:
     // Shows the window from the tray: restored, raised and active.
     void showWindow();
     void removeCurrentRowAndWrite(int row);
+    // What the window does when the folder changed behind its back.
+    void reloadKeepingCurrentRow();
+    void showCategoriesAgain();
+    // Says that another program deleted the category; when it was the open one, ~default is opened instead.
+    // Nothing is made anew.
+    void categoryGone(QString name);
+    // True while a dialog, a message box, a menu or an import is open: the grid is not reloaded under it.
+    bool busyWithTheUser() const;
+    void markConflictCopies();
     // The URL cell of the current row; empty when no row is current.
     QString currentURL() const;
     // Runs one bookmark import; one started while another runs is refused with a beep.
@@ -147,6 +160,10 @@ private:
     void mnuCCopy_Click();
     void mnuCCut_Click();
     void mnuCPaste_Click();
+    void mnuCMerge_Click();
+    void follower_OpenCategoryChanged();
+    void follower_OpenCategoryRemoved();
+    void follower_ListingChanged();
     void mnuPNew_Click();
     void mnuPProp_Click();
     void mnuPCopy_Click();
@@ -166,6 +183,8 @@ private:
     AppContext& m_context;
     SingleCopy& m_singleCopy;
     CategoryFolder m_folder;
+    // The open category's file as the grid shows it, and the folder's listing, followed as others change them.
+    CategoryFollower m_follower;
     // Kept for the window's life: it remembers what it read from the category files between calls.
     DuplicateCheck m_duplicateCheck;
     QString m_openCategory;

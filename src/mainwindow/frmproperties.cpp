@@ -184,6 +184,7 @@ void frmProperties::saveCurrentRow() {
         QDialog::accept();
         return;
     }
+    const QString oldLine = itemline::format(grid->row(row));
     grid->setCell(ColTitle, row, itemline::storableTitle(txtTitle->text()));
     grid->setCell(ColURL, row, itemline::storableURL(txtURL->text()));
     AppContext& context = m_itemsList.context();
@@ -195,7 +196,8 @@ void frmProperties::saveCurrentRow() {
     if ((mbTitleChanged && isSortOption(sortOption, "optTitle")) ||
         (mbURLChanged && isSortOption(sortOption, "optURL")) || mbDescChanged)
         grid->setCell(ColDateModified, row, itemline::dateStamp(context.clock.now()));
-    m_itemsList.gsWriteGrid();
+    // The item is found in the file by its line as it was: another program may have changed the file meanwhile.
+    m_itemsList.gsWriteGrid(oldLine, itemline::format(grid->row(row)));
     m_itemsList.reloadOpenCategory();
     QDialog::accept();
 }

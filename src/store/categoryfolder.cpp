@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +56,37 @@ QStringList CategoryFolder::names() const {
     names.reserve(files.size());
     for (const QString& file : files)
         names.append(file.chopped(kCategoryExtension.size()));
+    // A copy whose category is gone stays a category: its items are then nowhere else.
+    const QSet<QString> listed(names.cbegin(), names.cend());
+    names.removeIf([&listed](const QString& name) {
+        const QString owner = conflictCopyOwner(name);
+        return !owner.isEmpty() && listed.contains(owner);
+    });
     return names;
+}
+
+QStringList CategoryFolder::conflictCopiesOf(const QString& name) const {
+    QStringList copies;
+    const QStringList files = QDir(m_directory).entryList({QStringLiteral("*") + kCategoryExtension},
+                                                          QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        const QString copy = file.chopped(kCategoryExtension.size());
+        if (conflictCopyOwner(copy) == name && !name.isEmpty())
+            copies.append(copy);
+    }
+    return copies;
+}
+
+QString CategoryFolder::conflictCopyOwner(const QString& name) {
+    static const QRegularExpression syncthing(QStringLiteral("^(.+)\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}$"));
+    static const QRegularExpression conflictedCopy(
+        QStringLiteral("^(.+) \\((?:[^()]+'s )?conflicted copy(?: [^()]*)?(?: \\(\\d+\\))?\\)$"));
+    for (const QRegularExpression* form : {&syncthing, &conflictedCopy}) {
+        const QRegularExpressionMatch match = form->match(name);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
 }
 
 bool CategoryFolder::exists(const QString& name) const {
@@ -116,8 +148,8 @@ void CategoryFolder::empty(const QString& name) const {
     textfile::replaceAtomically(filePath(name), {});
 }
 
-void CategoryFolder::recoverInterruptedWrites() const {
-    safefile::recoverFolder(m_directory);
+QStringList CategoryFolder::recoverInterruptedWrites() const {
+    return safefile::recoverFolder(m_directory);
 }
 
 void CategoryFolder::checkName(const QString& name) {

@@ -18,7 +18,14 @@ public:
     QString backupPath(const QString& name) const;
 
     // The category names in the order the directory listing returns their files; the program does not sort them.
+    // A sync tool's conflict copy of a listed category is no category of its own and is left out.
     QStringList names() const;
+    // The conflict copies of a category, named as categories are (the file name less ".vtl"), in name order.
+    QStringList conflictCopiesOf(const QString& name) const;
+    // The category whose conflict copy a file of this name (less ".vtl") is, in the forms of the sync tools
+    // (Syncthing "N.sync-conflict-<date>-<time>-<device>", Nextcloud and Dropbox "N (conflicted copy <date>...)" and
+    // "N (<host>'s conflicted copy <date>...)"); empty for any other name.
+    static QString conflictCopyOwner(const QString& name);
     bool exists(const QString& name) const;
 
     // Raises 53 when the category file is missing.
@@ -49,7 +56,8 @@ public:
 
     // Completes or undoes writes that a kill interrupted, and removes their temporary files. Only while this copy
     // holds the single-copy claim and before anything reads the folder; never raises.
-    void recoverInterruptedWrites() const;
+    // Answers a sentence for the error log for each journal it did not trust and set aside.
+    QStringList recoverInterruptedWrites() const;
 
     // Raises 52 (bad file name) for a name that would leave the folder or that no file name can hold:
     // empty, "." or "..", a leading ":", a path separator or a control character.

@@ -3,6 +3,7 @@
 // disk, replacing a file in one step, and a file-size limit that fails the write instead of ending the program.
 // Each function answers false on failure with errno set to the cause.
 
+#include <QByteArray>
 #include <QString>
 
 class QFileDevice;
@@ -16,4 +17,10 @@ bool syncFile(QFileDevice& file);
 bool syncFolderOf(const QString& path);
 // Gives from the name to in one step, replacing the file of that name, then syncs the folder.
 bool replaceFile(const QString& from, const QString& to);
+// Gives from the name to in one step only while no file has that name (errno EEXIST otherwise), then syncs the
+// folder: a file that appears under to is never replaced.
+bool renameWithoutReplacing(const QString& from, const QString& to);
+// What tells an open file from every other file of the machine, the same for every name it has (device and
+// inode); empty when the platform cannot tell.
+QByteArray fileIdentity(QFileDevice& file);
 } // namespace fileplatform

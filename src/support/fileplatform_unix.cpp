@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fileplatform {
@@ -36,6 +37,28 @@ bool replaceFile(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
     return syncFolderOf(to);
+}
+
+bool renameWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        // Some file systems cannot rename without replacing; a hard link can not replace either.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        if (::link(source.constData(), target.constData()) != 0)
+            return false;
+        ::unlink(source.constData());
+    }
+    return syncFolderOf(to);
+}
+
+QByteArray fileIdentity(QFileDevice& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0)
+        return {};
+    return QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' +
+           QByteArray::number(static_cast<quint64>(info.st_ino));
 }
 
 } // namespace fileplatform

@@ -53,4 +53,26 @@ bool replaceFile(const QString& from, const QString& to) {
     return false;
 }
 
+bool renameWithoutReplacing(const QString& from, const QString& to) {
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+        errno = EEXIST;
+        return false;
+    }
+    setErrnoFromLastError();
+    return false;
+}
+
+QByteArray fileIdentity(QFileDevice& file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return {};
+    return QByteArray::number(static_cast<quint64>(info.dwVolumeSerialNumber)) + ':' +
+           QByteArray::number((static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
 } // namespace fileplatform

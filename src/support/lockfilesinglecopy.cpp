@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -20,11 +22,20 @@ QString claimName(const QString& directory) {
 }
 } // namespace
 
-LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory, Ui& ui)
-    : m_directory(programDirectory), m_lock(QDir(programDirectory).filePath(QStringLiteral("vantorel.lock"))),
-      m_claim(claimName(programDirectory)), m_ui(ui) {
+LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory, Ui& ui, const QString& lockDirectory)
+    : m_directory(programDirectory), m_lockDirectory(lockDirectory),
+      m_lockPath(QDir(lockDirectory).filePath(claimName(programDirectory) + QStringLiteral(".lock"))),
+      m_lock(m_lockPath), m_claim(claimName(programDirectory)), m_ui(ui) {
     // A copy lives as long as it likes: only a lock whose process is gone counts as stale.
     m_lock.setStaleLockTime(0);
+}
+
+QString LockFileSingleCopy::defaultLockDirectory() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    return (state.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : state) + QStringLiteral("/Vantorel");
 }
 
 bool LockFileSingleCopy::anotherCopyRunning() {
@@ -34,6 +45,8 @@ bool LockFileSingleCopy::anotherCopyRunning() {
     const LocalServerClaim::Result claim = m_claim.take();
     if (claim == LocalServerClaim::Result::HeldByAnother)
         return true;
+    // The state folder may not exist yet; what fails here shows when the lock is taken.
+    QDir().mkpath(m_lockDirectory);
     errno = 0;
     bool locked = m_lock.tryLock(0);
     if (!locked && m_lock.error() == QLockFile::LockFailedError) {
@@ -47,6 +60,8 @@ bool LockFileSingleCopy::anotherCopyRunning() {
     }
     if (!locked)
         reportFolderTrouble(errno);
+    // An older version kept its lock in the program directory, where a sync tool copies it to other machines.
+    QFile::remove(QDir(m_directory).filePath(QStringLiteral("vantorel.lock")));
     return false;
 }
 
@@ -65,9 +80,10 @@ void LockFileSingleCopy::reportFolderTrouble(int lockErrno) {
                             : m_lock.error() == QLockFile::PermissionError ? rterr::PermissionDenied
                                                                            : rterr::PathFileAccessError;
     m_ui.beep();
-    m_ui.messageBox(QStringLiteral("Vantorel can not write in its data folder ") +
-                        QDir::toNativeSeparators(m_directory) + QStringLiteral(" (Error ") +
+    m_ui.messageBox(QStringLiteral("Vantorel can not write its lock in the folder ") +
+                        QDir::toNativeSeparators(m_lockDirectory) + QStringLiteral(" (Error ") +
                         QString::number(errorNumber) + QStringLiteral(": ") + RuntimeError::describe(errorNumber) +
-                        QStringLiteral(").  Until that is put right, what you add or change may not be saved."),
+                        QStringLiteral(").  Until that is put right, a second copy of Vantorel may start beside this "
+                                       "one."),
                     Ui::Buttons::Ok, Ui::Icon::Exclamation, product::title);
 }

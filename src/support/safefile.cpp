@@ -3,12 +3,15 @@
 #include "fileplatform.h"
 #include "runtimeerror.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -68,32 +71,58 @@ QString resolveLinks(const QString& path) {
     return info.isSymLink() ? path : info.filePath();
 }
 
-// What an append journal says: the target's length before (-1: there was no file) and after the append, and the
-// file (of the same folder) to empty once the append is in.
+constexpr qint64 kTailLength = 64;
+const QByteArray kJournalHeading = QByteArrayLiteral("vantorel append journal 2");
+const QString kSetAsideSuffix = QStringLiteral("-set-aside");
+
+QByteArray hashOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// What an append journal says, enough to prove that it belongs to the file as it is found: the target's length
+// before the append (-1: the append made the file) and after it, a hash of the bytes appended and of the bytes just
+// before them, and which file it was (a kill leaves the same file; a sync tool or another machine brings another).
+// With a file to empty once the append is in (a move), the hash of the content moved out of it.
 struct Journal {
     qint64 oldSize = -1;
     qint64 newSize = 0;
+    QByteArray blockHash;
+    QByteArray tailHash;
+    QByteArray identity;
     QString emptyAfter;
+    QByteArray movedOutHash;
+
+    static QByteArray orDash(const QByteArray& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text; }
+    static QByteArray dashless(const QByteArray& text) { return text == "-" ? QByteArray() : text; }
 
     QByteArray encode() const {
-        return QByteArray::number(oldSize) + ' ' + QByteArray::number(newSize) + '\n' + emptyAfter.toUtf8() + '\n';
+        return kJournalHeading + '\n' + QByteArray::number(oldSize) + ' ' + QByteArray::number(newSize) + ' ' +
+               blockHash + ' ' + tailHash + ' ' + orDash(identity) + '\n' + emptyAfter.toUtf8() + '\n' +
+               orDash(movedOutHash) + '\n';
     }
 
     static std::optional<Journal> decode(const QByteArray& bytes) {
         const QList<QByteArray> lines = bytes.split('\n');
-        const QList<QByteArray> sizes = lines.first().split(' ');
-        if (lines.size() != 3 || sizes.size() != 2 || !lines.last().isEmpty())
+        if (lines.size() != 5 || lines.first() != kJournalHeading || !lines.last().isEmpty())
+            return std::nullopt;
+        const QList<QByteArray> fields = lines.at(1).split(' ');
+        if (fields.size() != 5)
             return std::nullopt;
         Journal journal;
         bool oldOk = false;
         bool newOk = false;
-        journal.oldSize = sizes.at(0).toLongLong(&oldOk);
-        journal.newSize = sizes.at(1).toLongLong(&newOk);
-        journal.emptyAfter = QString::fromUtf8(lines.at(1));
+        journal.oldSize = fields.at(0).toLongLong(&oldOk);
+        journal.newSize = fields.at(1).toLongLong(&newOk);
+        journal.blockHash = fields.at(2);
+        journal.tailHash = fields.at(3);
+        journal.identity = dashless(fields.at(4));
+        journal.emptyAfter = QString::fromUtf8(lines.at(2));
+        journal.movedOutHash = dashless(lines.at(3));
         // The file to empty is named within the folder; a journal never reaches beyond it.
         const bool plainName = !journal.emptyAfter.contains(u'/') && !journal.emptyAfter.contains(u'\\') &&
                                journal.emptyAfter != QStringLiteral("..") && journal.emptyAfter != QStringLiteral(".");
-        if (!oldOk || !newOk || journal.oldSize < -1 || journal.newSize < 0 || !plainName)
+        if (!oldOk || !newOk || journal.oldSize < -1 || journal.newSize < qMax<qint64>(journal.oldSize, 0) ||
+            !plainName)
             return std::nullopt;
         return journal;
     }
@@ -156,40 +185,205 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
-// Puts the target back to its length before the append (or removes a file the append created).
+// The bytes of an open file from one offset to another (fewer where it ends first).
+QByteArray readRange(QFile& file, qint64 from, qint64 to) {
+    if (to <= from || !file.seek(from))
+        return {};
+    return file.read(to - from);
+}
+
+// Puts the target back to its length before the append.
 bool cutBack(QFile& file, qint64 oldSize) {
-    if (oldSize < 0) {
-        file.close();
-        return QFile::remove(file.fileName()) || !QFileInfo::exists(file.fileName());
-    }
     return file.size() <= oldSize || file.resize(oldSize);
 }
 
-void emptyFile(const QString& path) {
-    safefile::replace(path, QByteArray());
+// The lines of bytes, each with its line end.
+QList<QByteArrayView> linesOf(QByteArrayView bytes) {
+    QList<QByteArrayView> lines;
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        const qsizetype length = end < 0 ? bytes.size() : end + 1;
+        lines.append(bytes.first(length));
+        bytes = bytes.sliced(length);
+    }
+    return lines;
 }
 
-// Finishes or undoes the append the journal describes; false when a step failed and the journal must stay.
-bool recoverAppend(const QString& target, const Journal& journal) {
+QByteArrayView withoutLineEnd(QByteArrayView line) {
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// What is left of current once each line of movedOut is taken out of it once: the lines that another writer put
+// in the file while the move was under way.
+QByteArray withoutLines(const QByteArray& current, const QByteArray& movedOut) {
+    if (current.startsWith(movedOut))
+        return current.mid(movedOut.size());
+    QList<QByteArrayView> left = linesOf(current);
+    for (const QByteArrayView moved : linesOf(movedOut)) {
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            if (withoutLineEnd(left.at(i)) == withoutLineEnd(moved)) {
+                left.removeAt(i);
+                break;
+            }
+        }
+    }
+    QByteArray rest;
+    for (const QByteArrayView line : left)
+        rest += line;
+    return rest;
+}
+
+// Empties the file a move took movedOut from, keeping what another writer added to it meanwhile.
+void takeOut(const QString& path, const QByteArray& movedOut) {
+    for (int attempt = 0;; ++attempt) {
+        if (!QFileInfo::exists(path))
+            return;
+        const QByteArray current = readWhole(path);
+        const auto unchanged = [&] { return QFileInfo::exists(path) && readWhole(path) == current; };
+        if (safefile::replaceIf(path, current == movedOut ? QByteArray() : withoutLines(current, movedOut), unchanged))
+            return;
+        // Another writer that never pauses: the move is reported, its lines are in both files.
+        if (attempt == 20)
+            fail(EBUSY);
+    }
+}
+
+enum class Recovery { Done, Retry, SetAside };
+
+// Finishes or undoes the append the journal describes, when the journal provably belongs to the file as it stands.
+Recovery recoverAppend(const QString& target, const Journal& journal) {
     QFile file(target);
     if (!file.exists())
-        return true;
-    const QString emptyAfter =
-        journal.emptyAfter.isEmpty() ? QString() : QFileInfo(target).dir().filePath(journal.emptyAfter);
-    if (file.size() == journal.newSize) {
-        if (!emptyAfter.isEmpty() && QFileInfo::exists(emptyAfter))
-            emptyFile(emptyAfter);
-        return true;
+        return journal.oldSize < 0 ? Recovery::Done : Recovery::SetAside;
+    if (!file.open(QIODevice::ReadWrite))
+        return Recovery::Retry;
+    const qint64 oldSize = qMax<qint64>(journal.oldSize, 0);
+    const qint64 size = file.size();
+    if (size < oldSize || hashOf(readRange(file, qMax<qint64>(0, oldSize - kTailLength), oldSize)) != journal.tailHash)
+        return Recovery::SetAside;
+    const bool complete = size == journal.newSize && hashOf(readRange(file, oldSize, size)) == journal.blockHash;
+    if (!complete) {
+        // Only the very file the append wrote to is cut back: a made file appeared whole or not at all.
+        if (journal.oldSize < 0 || size >= journal.newSize || journal.identity.isEmpty() ||
+            fileplatform::fileIdentity(file) != journal.identity)
+            return Recovery::SetAside;
+        return cutBack(file, journal.oldSize) ? Recovery::Done : Recovery::Retry;
     }
-    if (journal.oldSize >= 0 && !file.open(QIODevice::ReadWrite))
-        return false;
-    return cutBack(file, journal.oldSize);
+    file.close();
+    if (journal.emptyAfter.isEmpty())
+        return Recovery::Done;
+    const QString emptyAfter = QFileInfo(target).dir().filePath(journal.emptyAfter);
+    if (!QFileInfo::exists(emptyAfter))
+        return Recovery::Done;
+    const QByteArray movedOut = readWhole(emptyAfter);
+    if (movedOut.isEmpty())
+        return Recovery::Done;
+    // Another content than the one moved: its lines stay where they are.
+    if (hashOf(movedOut) != journal.movedOutHash)
+        return Recovery::SetAside;
+    safefile::replace(emptyAfter, QByteArray());
+    return Recovery::Done;
+}
+
+// Renames a journal that is not provably ours out of the way, under a name no later start takes for a journal.
+QString setAside(const QString& journalFile) {
+    QString name = journalFile + kSetAsideSuffix;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = journalFile + kSetAsideSuffix + QString::number(n);
+    return QFile::rename(journalFile, name) ? QFileInfo(name).fileName() : QString();
+}
+
+void appendToExisting(QFile& file, const QString& path, const QByteArray& bytes, const QString& emptyAfter,
+                      const QByteArray& movedOut) {
+    Journal journal;
+    journal.emptyAfter = emptyAfter.isEmpty() ? QString() : QFileInfo(emptyAfter).fileName();
+    journal.movedOutHash = emptyAfter.isEmpty() ? QByteArray() : hashOf(movedOut);
+    // Opening to append leaves the position at the end.
+    journal.oldSize = file.pos();
+    const QByteArray tail = readRange(file, qMax<qint64>(0, journal.oldSize - kTailLength), journal.oldSize);
+    QByteArray block = bytes;
+    // A last line without its line end (edited by hand, or by another program) would merge with the first line
+    // appended.
+    if (!tail.isEmpty() && !tail.endsWith('\n'))
+        block.prepend("\r\n", 2);
+    journal.newSize = journal.oldSize + block.size();
+    journal.blockHash = hashOf(block);
+    journal.tailHash = hashOf(tail);
+    journal.identity = fileplatform::fileIdentity(file);
+    JournalFile journalOfAppend;
+    journalOfAppend.begin(path, journal);
+
+    try {
+        if (const int error = writeAll(file, block))
+            fail(error);
+        if (!emptyAfter.isEmpty())
+            takeOut(emptyAfter, movedOut);
+    } catch (const RuntimeError&) {
+        // Whatever part of the block went out is cut off again; when even that fails, the journal stays so that
+        // the next start cuts it off.
+        if (cutBack(file, journal.oldSize))
+            journalOfAppend.discard();
+        else
+            journalOfAppend.abandon();
+        throw;
+    }
+    file.close();
+    journalOfAppend.discard(true);
+}
+
+// A missing file is made whole under another name and then given its own, which fails should a file of that name
+// appear meanwhile: no other writer's file is replaced, and a kill leaves the file whole or absent. False when a
+// file appeared.
+bool appendToMissing(const QString& path, const QByteArray& bytes, const QString& emptyAfter,
+                     const QByteArray& movedOut) {
+    Journal journal;
+    journal.emptyAfter = emptyAfter.isEmpty() ? QString() : QFileInfo(emptyAfter).fileName();
+    journal.movedOutHash = emptyAfter.isEmpty() ? QByteArray() : hashOf(movedOut);
+    journal.newSize = bytes.size();
+    journal.blockHash = hashOf(bytes);
+    journal.tailHash = hashOf({});
+    QFile temporary;
+    openTemporary(temporary, path);
+    const auto removeTemporary = qScopeGuard([&temporary] { QFile::remove(temporary.fileName()); });
+    if (const int error = writeAll(temporary, bytes))
+        fail(error);
+    temporary.close();
+    JournalFile journalOfAppend;
+    journalOfAppend.begin(path, journal);
+    errno = 0;
+    if (!fileplatform::renameWithoutReplacing(temporary.fileName(), path)) {
+        const int error = lastError();
+        journalOfAppend.discard();
+        if (error == EEXIST)
+            return false;
+        fail(error);
+    }
+    try {
+        if (!emptyAfter.isEmpty())
+            takeOut(emptyAfter, movedOut);
+    } catch (const RuntimeError&) {
+        errno = 0;
+        if (QFile::remove(path))
+            journalOfAppend.discard();
+        else
+            journalOfAppend.abandon();
+        throw;
+    }
+    journalOfAppend.discard(true);
+    return true;
 }
 } // namespace
 
 namespace safefile {
 
 void replace(const QString& path, const QByteArray& bytes, const QString& backup) {
+    replaceIf(path, bytes, {}, backup);
+}
+
+bool replaceIf(const QString& path, const QByteArray& bytes, const std::function<bool()>& stillExpected,
+               const QString& backup) {
     prepare();
     const QString target = resolveLinks(path);
     const QFileInfo existing(target);
@@ -215,6 +409,11 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
             throw;
         }
     }
+    // Asked last, just before the rename: nothing slow (a sync, a backup) lies between the check and the write.
+    if (!error && stillExpected && !stillExpected()) {
+        QFile::remove(temporary.fileName());
+        return false;
+    }
     errno = 0;
     if (!error && !fileplatform::replaceFile(temporary.fileName(), target))
         error = lastError();
@@ -224,82 +423,65 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
     }
     // The new content supersedes an append whose journal could not be removed.
     QFile::remove(journalPath(target));
+    return true;
 }
 
-void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter) {
+void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter, const QByteArray& movedOut) {
     prepare();
     Q_ASSERT(emptyAfter.isEmpty() || QFileInfo(emptyAfter).absolutePath() == QFileInfo(path).absolutePath());
-    QFile file(path);
-    Journal journal;
-    journal.emptyAfter = emptyAfter.isEmpty() ? QString() : QFileInfo(emptyAfter).fileName();
-    QByteArray block = bytes;
-    const auto open = [&file](QIODevice::OpenMode extra) {
+    for (;;) {
+        QFile file(path);
         errno = 0;
-        return file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered | extra);
-    };
-    // An existing file is opened before the journal is written, a missing one only after: a kill in between must
-    // not leave a new empty file that no journal accounts for.
-    const bool existed = open(QIODevice::ExistingOnly);
-    if (!existed && errno != ENOENT)
-        fail(lastError());
-    if (existed) {
-        // Opening to append leaves the position at the end.
-        journal.oldSize = file.pos();
-        // A last line without its line end (edited by hand, or by another program) would merge with the first line
-        // appended.
-        if (journal.oldSize > 0 && file.seek(journal.oldSize - 1) && file.read(1) != "\n")
-            block.prepend("\r\n", 2);
-    }
-    journal.newSize = qMax<qint64>(journal.oldSize, 0) + block.size();
-    JournalFile journalOfAppend;
-    journalOfAppend.begin(path, journal);
-
-    try {
-        if (!existed && !open(QIODevice::OpenMode()))
+        if (file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
+            appendToExisting(file, path, bytes, emptyAfter, movedOut);
+            return;
+        }
+        if (errno != ENOENT)
             fail(lastError());
-        if (const int error = writeAll(file, block))
-            fail(error);
-        if (!emptyAfter.isEmpty())
-            emptyFile(emptyAfter);
-    } catch (const RuntimeError&) {
-        // Whatever part of the block went out is cut off again; when even that fails, the journal stays so that
-        // the next start cuts it off.
-        if (cutBack(file, journal.oldSize))
-            journalOfAppend.discard();
-        else
-            journalOfAppend.abandon();
-        throw;
+        if (appendToMissing(path, bytes, emptyAfter, movedOut))
+            return;
     }
-    file.close();
-    journalOfAppend.discard(true);
 }
 
-void recoverFolder(const QString& directory) {
+QStringList recoverFolder(const QString& directory) {
     prepare();
+    QStringList setAsideNotes;
     const QDir folder(directory);
     const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
     for (const QString& name : folder.entryList({QStringLiteral("*") + kJournalSuffix}, files)) {
         const QString journalFile = folder.filePath(name);
+        const QString target = journalFile.chopped(kJournalSuffix.size());
         QFile file(journalFile);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
         file.close();
         const std::optional<Journal> journal = Journal::decode(bytes);
-        // Anything else under that name is no journal of ours.
-        if (!journal && !bytes.isEmpty())
-            continue;
+        // An empty journal says that the append had not begun.
+        Recovery recovery = bytes.isEmpty() ? Recovery::Done : Recovery::SetAside;
         try {
-            if (journal && !recoverAppend(journalFile.chopped(kJournalSuffix.size()), *journal))
-                continue;
+            if (journal)
+                recovery = recoverAppend(target, *journal);
         } catch (const RuntimeError&) {
+            recovery = Recovery::Retry;
+        }
+        if (recovery == Recovery::Retry)
+            continue;
+        if (recovery == Recovery::Done) {
+            QFile::remove(journalFile);
             continue;
         }
-        QFile::remove(journalFile);
+        const QString setAsideName = setAside(journalFile);
+        if (!setAsideName.isEmpty())
+            setAsideNotes.append(QStringLiteral("The journal ") + name +
+                                 QStringLiteral(" does not belong to the file as it is; it was set aside as ") +
+                                 setAsideName + QStringLiteral(" and ") + QFileInfo(target).fileName() +
+                                 QStringLiteral(" was left as it is."));
     }
     const QString temporaryPattern = QStringLiteral("*") + kTemporaryInfix + QString(kTemporaryLetters, u'?');
     for (const QString& name : folder.entryList({temporaryPattern}, files))
         QFile::remove(folder.filePath(name));
+    return setAsideNotes;
 }
 
 } // namespace safefile

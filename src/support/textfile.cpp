@@ -73,6 +73,15 @@ template <typename Take> void forEachLineOf(QByteArrayView text, Take take) {
     }
 }
 
+// Raises the run-time error of the failed call that just happened on file.
+[[noreturn]] void raise(const QFileDevice& file) {
+    throw RuntimeError::fromFailedFileOperation(
+        file.error() == QFileDevice::ResourceError ? rterr::DiskFull : rterr::PathFileAccessError);
+}
+} // namespace
+
+namespace textfile {
+
 // Every line in the platform's 8-bit encoding followed by CR LF, written into one block of the right size.
 QByteArray encodeLines(const QStringList& lines) {
     QStringEncoder encoder(QStringEncoder::System);
@@ -90,15 +99,6 @@ QByteArray encodeLines(const QStringList& lines) {
     bytes.truncate(out - bytes.constData());
     return bytes;
 }
-
-// Raises the run-time error of the failed call that just happened on file.
-[[noreturn]] void raise(const QFileDevice& file) {
-    throw RuntimeError::fromFailedFileOperation(
-        file.error() == QFileDevice::ResourceError ? rterr::DiskFull : rterr::PathFileAccessError);
-}
-} // namespace
-
-namespace textfile {
 
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {
     // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
@@ -149,11 +149,17 @@ qint64 appendLines(const QString& path, const QStringList& lines) {
 }
 
 void moveLines(const QString& from, const QString& to) {
-    safefile::append(to, encodeLines(readLines(from)), from);
+    const QByteArray source = readBytes(from);
+    safefile::append(to, encodeLines(decodeLines(source)), from, source);
 }
 
 void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup) {
     safefile::replace(path, encodeLines(lines), backup);
+}
+
+bool replaceAtomicallyIf(const QString& path, const QStringList& lines, const std::function<bool()>& stillExpected,
+                         const QString& backup) {
+    return safefile::replaceIf(path, encodeLines(lines), stillExpected, backup);
 }
 
 } // namespace textfile

@@ -19,6 +19,8 @@ QStringList decodeLines(const QByteArray& bytes);
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit);
 // One line in the platform's 8-bit encoding, followed by CR LF.
 QByteArray encodeLine(const QString& line);
+// Every line so, as a file holds them.
+QByteArray encodeLines(const QStringList& lines);
 
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);
@@ -27,9 +29,14 @@ QByteArray readBytes(const QString& path);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
 // Answers the length the lines took in the file.
 qint64 appendLines(const QString& path, const QStringList& lines);
-// Appends every line of from to to and empties from, as one step; both files are in the same folder.
+// Appends every line of from to to and empties from, as one step; both files are in the same folder. Lines another
+// writer adds to from meanwhile stay in it.
 void moveLines(const QString& from, const QString& to);
 // Replaces the file's content as one step: either all of the new lines are there or the old content stays. With a
 // backup path, the previous content replaces the backup in one step first, once the new lines are safely written.
 void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup = QString());
+// As replaceAtomically, only while stillExpected() answers true just before the file is replaced (see
+// safefile::replaceIf); false when nothing was written.
+bool replaceAtomicallyIf(const QString& path, const QStringList& lines, const std::function<bool()>& stillExpected,
+                         const QString& backup = QString());
 } // namespace textfile

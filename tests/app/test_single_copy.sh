@@ -10,7 +10,9 @@ if [ "${2:-}" != "--inside" ]; then
   xvfbsession_need_tools
   xvfbsession_work_folder
   export XDG_DATA_HOME=$WORK/data XDG_CONFIG_HOME=$WORK/config
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Vantorel"
+  mkdir -p "$XDG_DATA_HOME/Vantorel" "$XDG_CONFIG_HOME/Vantorel"
+  # An older version's lock in the data folder: ignored, and removed.
+  printf '999999999\nvantorel\n' >"$XDG_DATA_HOME/Vantorel/vantorel.lock"
   # The settings of an earlier run, so that no first-run box comes up.
   printf '[System]\r\nsys_NN_bkmrk=bookmark.htm\r\nsys_Sort=0\r\nsys_tray=False\r\n' \
     >"$XDG_CONFIG_HOME/Vantorel/Vantorel.ini"
@@ -49,7 +51,9 @@ wait $first 2>/dev/null || true
 "$program" &
 third=$!
 [ -n "$(window_of $third)" ] || fail "the copy after a dead one shows no window"
-[ "$(head -n 1 "$XDG_DATA_HOME/Vantorel/vantorel.lock")" = "$third" ] || fail "the copy after a dead one holds no claim"
+lock=$(ls "$XDG_RUNTIME_DIR"/Vantorel-*.lock)
+[ "$(head -n 1 "$lock")" = "$third" ] || fail "the copy after a dead one holds no claim"
+[ ! -e "$XDG_DATA_HOME/Vantorel/vantorel.lock" ] || fail "the old lock is still in the data folder"
 [ "$(wc -l <"$log")" -eq 1 ] || fail "the copy after a dead one reported: $(tail -n 1 "$log")"
 kill $third
 wait $third 2>/dev/null || true

@@ -73,6 +73,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void survivesKillsAtRandomMoments_data();
     void survivesKillsAtRandomMoments();
+    void journalNotOfTheFileIsSetAside_data();
+    void journalNotOfTheFileIsSetAside();
 };
 
 void tst_CrashSafety::survivesKillsAtRandomMoments_data() {
@@ -120,6 +122,49 @@ void tst_CrashSafety::survivesKillsAtRandomMoments() {
                  qPrintable(where + QStringLiteral("the files hold %1 operations").arg(onDisk)));
         known = onDisk;
     }
+}
+
+void tst_CrashSafety::journalNotOfTheFileIsSetAside_data() {
+    QTest::addColumn<QByteArray>("journal");
+    // Journals of an older version, or brought by a sync tool from a machine whose file was another.
+    QTest::newRow("cut back to half its items") << QByteArray("144 214\n\n");
+    QTest::newRow("undo an append that made the file") << QByteArray("-1 70\n\n");
+    QTest::newRow("empty another category") << QByteArray("290 290\nOther.vtl\n");
+    QTest::newRow("this format, another file")
+        << QByteArray("vantorel append journal 2\n144 290 00 00 1:2\nOther.vtl\n00\n");
+}
+
+// Recovery touches a file only on a journal that provably belongs to it; any other is renamed and reported.
+void tst_CrashSafety::journalNotOfTheFileIsSetAside() {
+    QFETCH(QByteArray, journal);
+    QTemporaryDir programDir;
+    const QDir folder(programDir.path());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QByteArray work;
+    for (int i = 0; i < 4; ++i)
+        work += "!Item " + QByteArray::number(i) + " of the work category!,!http://w.example/" +
+                QByteArray::number(i) + "!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n";
+    write(QStringLiteral("Work.vtl"), work);
+    write(QStringLiteral("Other.vtl"), "!Other!,!http://o.example/!\r\n");
+    write(QStringLiteral("Work.vtl.append-journal"), journal);
+
+    const QStringList notes = CategoryFolder(programDir.path()).recoverInterruptedWrites();
+
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("Work.vtl.append-journal-set-aside")), qPrintable(notes.first()));
+    QStringList expected = {QStringLiteral("Other.vtl"), QStringLiteral("Work.vtl"),
+                            QStringLiteral("Work.vtl.append-journal-set-aside")};
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), expected);
+    QFile workFile(folder.filePath(QStringLiteral("Work.vtl")));
+    QVERIFY(workFile.open(QIODevice::ReadOnly));
+    QCOMPARE(workFile.readAll(), work);
+    QFile otherFile(folder.filePath(QStringLiteral("Other.vtl")));
+    QVERIFY(otherFile.open(QIODevice::ReadOnly));
+    QCOMPARE(otherFile.readAll(), QByteArray("!Other!,!http://o.example/!\r\n"));
 }
 
 int main(int argc, char* argv[]) {

@@ -1,10 +1,13 @@
-// The single-copy test: a lock file in the program directory, and a local server beside it that needs no disk.
+// The single-copy test: a lock file in the per-user runtime or state folder, named after the program directory, and
+// a local server beside it that needs no disk.
 
 #include "scriptedui.h"
 
 #include "support/lockfilesinglecopy.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -43,18 +46,27 @@ private slots:
 void tst_SingleCopy::secondCopyOfAFolderIsTurnedAway() {
     QTemporaryDir data;
     QTemporaryDir otherData;
+    QTemporaryDir locks;
+    // An older version's lock in the data folder, which a sync tool would carry to other machines.
+    QFile oldLock(QDir(data.path()).filePath(QStringLiteral("vantorel.lock")));
+    QVERIFY(oldLock.open(QIODevice::WriteOnly));
+    oldLock.write("999999999\nvantorel\n");
+    oldLock.close();
     ScriptedUi ui;
     {
-        LockFileSingleCopy first(data.path(), ui);
+        LockFileSingleCopy first(data.path(), ui, locks.path());
         QVERIFY(!first.anotherCopyRunning());
         QVERIFY(!first.anotherCopyRunning());
-        LockFileSingleCopy second(data.path(), ui);
+        QVERIFY(QFile::exists(first.lockPath()));
+        QCOMPARE(QFileInfo(first.lockPath()).absolutePath(), locks.path());
+        QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        LockFileSingleCopy second(data.path(), ui, locks.path());
         QVERIFY(second.anotherCopyRunning());
-        LockFileSingleCopy ofAnotherFolder(otherData.path(), ui);
+        LockFileSingleCopy ofAnotherFolder(otherData.path(), ui, locks.path());
         QVERIFY(!ofAnotherFolder.anotherCopyRunning());
     }
     // Once the first copy has ended, the next one runs.
-    LockFileSingleCopy next(data.path(), ui);
+    LockFileSingleCopy next(data.path(), ui, locks.path());
     QVERIFY(!next.anotherCopyRunning());
     QVERIFY(ui.events.isEmpty());
 }
@@ -80,7 +92,7 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy_data() {
     QTest::addColumn<bool>("sizeLimit");
     QTest::addColumn<QByteArray>("staleLock");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing") << "missing" << false << QByteArray() << "(Error 76: Path not found)";
+    QTest::newRow("missing, made") << "missing" << false << QByteArray() << "";
     QTest::newRow("under a file") << "file/Vantorel" << false << QByteArray() << "(Error 76: Path not found)";
     QTest::newRow("file-size limit") << "" << true << QByteArray() << "(Error ";
     // QLockFile can not take over a stale lock where no file may grow.
@@ -99,21 +111,21 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
     QFile file(base.filePath(QStringLiteral("file")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     const QString directory = folder.isEmpty() ? base.path() : base.filePath(folder);
+    ScriptedUi ui;
     if (!staleLock.isEmpty()) {
-        QFile lock(base.filePath(QStringLiteral("vantorel.lock")));
+        QFile lock(LockFileSingleCopy(directory, ui, directory).lockPath());
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(staleLock);
     }
-    ScriptedUi ui;
     if (!error.isEmpty())
         ui.answer(Ui::Answer::Ok);
     std::optional<NoFileCanGrow> limit;
     if (sizeLimit)
         limit.emplace();
 
-    LockFileSingleCopy first(directory, ui);
+    LockFileSingleCopy first(directory, ui, directory);
     QVERIFY(!first.anotherCopyRunning());
-    LockFileSingleCopy second(directory, ui);
+    LockFileSingleCopy second(directory, ui, directory);
     const bool secondTurnedAway = second.anotherCopyRunning();
     limit.reset();
 
@@ -126,7 +138,7 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
     QCOMPARE(ui.events.first(), QStringLiteral("beep"));
     const ScriptedUi::Box box = ui.boxes.first();
     QVERIFY2(
-        box.text.startsWith(QStringLiteral("Vantorel can not write in its data folder ") + directory + " " + error),
+        box.text.startsWith(QStringLiteral("Vantorel can not write its lock in the folder ") + directory + " " + error),
         qPrintable(box.text));
     QCOMPARE(box.icon, Ui::Icon::Exclamation);
     QCOMPARE(box.title, QStringLiteral("Vantorel 1.0a"));

@@ -1,0 +1,16 @@
+#pragma once
+// Merging a sync tool's conflict copy of a category into the category: the copy's items that the category lacks
+// (by the duplicate key, title and URL) are appended with their dates as they are, then the copy is removed.
+
+#include <QString>
+#include <QStringList>
+
+class CategoryFolder;
+
+namespace conflictmerge {
+// The lines of the copy whose title and URL no line of the category has, in the copy's order, each key once.
+QStringList missingLines(const CategoryFolder& folder, const QString& category, const QString& copy);
+// Appends the missing lines to the category, then removes the copy. Raises what reading and writing raise; a
+// failure after the append leaves the copy, whose lines are then all in the category.
+void merge(const CategoryFolder& folder, const QString& category, const QString& copy);
+} // namespace conflictmerge

@@ -1,0 +1,74 @@
+// One machine's side of the sync test: runs a command of the program's store on its data folder, as the window
+// would, and prints what the window would show.
+//
+//     storedriver add <folder> <category> <title> <url>       a new item, through the duplicate index
+//     storedriver edit <folder> <category> <title> <new title> an edit, through the window's follower
+//     storedriver titles <folder> <category>                   the titles of the category, sorted
+//     storedriver names <folder>                               the categories the pane lists, sorted
+//     storedriver conflicts <folder> <category>                the conflict copies of the category
+//     storedriver merge <folder> <category>                    merges them, as the user's Yes does
+
+#include "store/categoryfolder.h"
+#include "store/categoryfollower.h"
+#include "store/conflictmerge.h"
+#include "store/duplicateindex.h"
+#include "store/itemline.h"
+#include "support/runtimeerror.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: storedriver <command> <folder> [arguments]\n";
+        return 2;
+    }
+    const QString command = args.at(0);
+    const CategoryFolder folder(args.at(1));
+    const QString category = args.value(2);
+    try {
+        if (command == QStringLiteral("add") && args.size() == 5) {
+            DuplicateIndex(folder).append(
+                category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
+        } else if (command == QStringLiteral("edit") && args.size() == 5) {
+            CategoryFollower follower(folder);
+            QStringList lines = follower.open(category);
+            for (QString& line : lines) {
+                ItemRow row = itemline::parse(line);
+                if (row[ColTitle] != args.at(3))
+                    continue;
+                const QString old = itemline::format(row);
+                row[ColTitle] = args.at(4);
+                line = itemline::format(row);
+                return follower.write(lines, old, line) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
+            }
+            return 1;
+        } else if (command == QStringLiteral("titles")) {
+            QStringList titles;
+            for (const QString& line : folder.readLines(category))
+                titles.append(itemline::parse(line)[ColTitle]);
+            titles.sort();
+            out << titles.join(u'\n') << '\n';
+        } else if (command == QStringLiteral("names")) {
+            QStringList names = folder.names();
+            names.sort();
+            out << names.join(u'\n') << '\n';
+        } else if (command == QStringLiteral("conflicts")) {
+            for (const QString& copy : folder.conflictCopiesOf(category))
+                out << copy << '\n';
+        } else if (command == QStringLiteral("merge")) {
+            for (const QString& copy : folder.conflictCopiesOf(category))
+                conflictmerge::merge(folder, category, copy);
+        } else {
+            QTextStream(stderr) << "unknown command or arguments\n";
+            return 2;
+        }
+    } catch (const RuntimeError& error) {
+        QTextStream(stderr) << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

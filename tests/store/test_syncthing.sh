@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Two machines sharing their data folder through Syncthing, simulated on this one: two real Syncthing instances on
+# loopback only (no discovery, no relays), each with its own configuration and data folder, and the program's
+# store driven on each side. Concurrent adds to one category and an edit beside an add end as a conflict copy that
+# the program does not list as a category, marks, and merges only when asked; afterwards both sides hold every item.
+set -euo pipefail
+driver=${VANTOREL_BUILD_DIR:-$(dirname "$1")}/tests/storedriver
+command -v syncthing >/dev/null || { echo "no syncthing (scripts/install-deps.sh installs it)" >&2; exit 77; }
+command -v curl >/dev/null || { echo "no curl" >&2; exit 77; }
+[ -x "$driver" ] || { echo "no $driver" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+fail() {
+  echo "FAIL: $*"
+  for side in a b; do echo "--- side $side:"; ls -la "$work/$side/data"; tail -n 20 "$work/$side/log"; done
+  exit 1
+}
+
+# A free loopback port: nothing answers on it.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+}
+
+# Waits at most 60 seconds for a condition (a command) to hold.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "waited 60 s for $what"
+}
+
+for side in a b; do
+  mkdir -p "$work/$side/data"
+  syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1
+  eval "id_$side=\$(syncthing serve --home=\"$work/$side/home\" --device-id)"
+  eval "listen_$side=$(free_port)"
+  eval "gui_$side=$(free_port)"
+  # What the data folder's README section tells users to keep out of the sync.
+  printf '*.tmp-*\n*.append-journal\n*.append-journal-set-aside*\n*.bmk\nERROR.LOG\n' >"$work/$side/data/.stignore"
+done
+
+# The configuration of one side: its own device and the other one at its loopback address, one shared folder.
+configure() {
+  local side=$1 me=$2 peer=$3 listen=$4 peer_listen=$5 gui=$6
+  cat >"$work/$side/home/config.xml" <<XML
+<configuration version="36">
+    <folder id="vantorel" label="Vantorel" path="$work/$side/data" type="sendreceive" rescanIntervalS="60" fsWatcherEnabled="true" fsWatcherDelayS="1">
+        <device id="$me"></device>
+        <device id="$peer"></device>
+        <minDiskFree unit="%">0</minDiskFree>
+        <maxConflicts>10</maxConflicts>
+    </folder>
+    <device id="$me" name="side-$side"><address>dynamic</address></device>
+    <device id="$peer" name="peer"><address>tcp://127.0.0.1:$peer_listen</address></device>
+    <gui enabled="true" tls="false"><address>127.0.0.1:$gui</address><apikey>vantorel-test-$side</apikey></gui>
+    <options>
+        <listenAddress>tcp://127.0.0.1:$listen</listenAddress>
+        <globalAnnounceEnabled>false</globalAnnounceEnabled>
+        <localAnnounceEnabled>false</localAnnounceEnabled>
+        <relaysEnabled>false</relaysEnabled>
+        <natEnabled>false</natEnabled>
+        <urAccepted>-1</urAccepted>
+        <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
+        <startBrowser>false</startBrowser>
+        <crashReportingEnabled>false</crashReportingEnabled>
+        <minHomeDiskFree unit="%">0</minHomeDiskFree>
+        <reconnectionIntervalS>1</reconnectionIntervalS>
+    </options>
+</configuration>
+XML
+}
+configure a "$id_a" "$id_b" "$listen_a" "$listen_b" "$gui_a"
+configure b "$id_b" "$id_a" "$listen_b" "$listen_a" "$gui_b"
+
+# Side a holds the category before the first sync.
+printf '!Apple!,!http://apple.example/!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n' >"$work/a/data/Work.vtl"
+
+for side in a b; do
+  STNOUPGRADE=1 HOME="$work/$side" syncthing serve --home="$work/$side/home" --no-browser --no-restart \
+    --skip-port-probing >"$work/$side/log" 2>&1 &
+  pids+=($!)
+done
+
+rest() { # side method path
+  local gui
+  eval "gui=\$gui_$1"
+  curl -fsS -X "$2" -H "X-API-Key: vantorel-test-$1" "http://127.0.0.1:$gui/rest/$3"
+}
+peer_of() { if [ "$1" = a ]; then echo "$id_b"; else echo "$id_a"; fi; }
+titles() { "$driver" titles "$work/$1/data" Work | paste -sd, -; }
+has_titles() { [ "$(titles "$1" 2>/dev/null)" = "$2" ]; }
+no_conflicts() { [ -z "$("$driver" conflicts "$work/$1/data" Work)" ]; }
+both_hold() { has_titles a "$1" && has_titles b "$1" && no_conflicts a && no_conflicts b; }
+
+wait_for "the first sync" has_titles b "Apple"
+
+# Both sides change Work while they cannot reach each other, then meet again: a conflict.
+concurrently() { # command on a, command on b
+  for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
+  "$driver" $1
+  "$driver" $2
+  # Each side has taken in its own change before the other's arrives.
+  for side in a b; do rest "$side" POST "db/scan?folder=vantorel" >/dev/null; done
+  for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
+}
+conflict_on_both() { [ -n "$("$driver" conflicts "$work/a/data" Work)" ] && [ -n "$("$driver" conflicts "$work/b/data" Work)" ]; }
+
+# A conflict is shown as one (no category of its own) and merged only on request; then both sides hold both items.
+surfaces_and_merges() { # expected titles afterwards
+  wait_for "the conflict copy on both sides" conflict_on_both
+  "$driver" names "$work/a/data" | grep -q 'sync-conflict' && fail "a conflict copy is listed as a category"
+  "$driver" merge "$work/a/data" Work
+  wait_for "both sides to hold $1" both_hold "$1"
+}
+
+concurrently "add $work/a/data Work Banana http://banana.example/" "add $work/b/data Work Cherry http://cherry.example/"
+surfaces_and_merges "Apple,Banana,Cherry"
+
+concurrently "edit $work/a/data Work Banana Blueberry" "add $work/b/data Work Damson http://damson.example/"
+# The merge goes by title and URL: the edit and the add are both kept (the item as it was before the edit comes back
+# beside it, so nothing is lost whichever side won).
+surfaces_and_merges "Apple,Banana,Blueberry,Cherry,Damson"
+echo "both sides hold every item"
