@@ -15,6 +15,10 @@ void writeStore(const QString& directory, int categories, int count, int first);
 // One category of count items.
 void writeCategory(const QString& directory, const QString& name, int count, int first);
 void writeBookmarkFile(const QString& path, int count, int first);
+// A bookmark file whose one link has a URL of urlBytes bytes, and a category whose one item has such a URL: a
+// hostile size that every step must take in linear time.
+void writeBookmarkFileWithOneHugeLink(const QString& path, qsizetype urlBytes);
+void writeCategoryWithOneHugeItem(const QString& directory, const QString& name, qsizetype urlBytes);
 // Four fifths of the files in the folder itself, the rest in ten subfolders.
 void writeFavorites(const QString& directory, int count, int first);
 // A settings file past its first run: window shown (no tray), the given duplicate policy, imports pointed at the
