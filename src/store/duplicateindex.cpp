@@ -104,11 +104,17 @@ void DuplicateIndex::endHeldAppends() {
     try {
         writeHeldAppends();
     } catch (...) {
-        // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
-        markChanged(m_files[m_heldCategory]);
-        m_heldLines.clear();
+        dropHeldAppends();
         throw;
     }
+}
+
+void DuplicateIndex::dropHeldAppends() {
+    if (m_heldLines.isEmpty())
+        return;
+    // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
+    markChanged(m_files[m_heldCategory]);
+    m_heldLines.clear();
 }
 
 void DuplicateIndex::appendNow(const QString& category, const QStringList& lines) {

@@ -33,6 +33,10 @@ public:
     void writeHeldAppends();
     // Writes the lines held and stops holding. On failure the lines held are dropped and the failure raised.
     void endHeldAppends();
+    // The lines held and not yet written.
+    int heldCount() const { return static_cast<int>(m_heldLines.size()); }
+    // Forgets the lines held without writing them: the run that held them has ended with a failure.
+    void dropHeldAppends();
 
 private:
     struct File {
