@@ -47,7 +47,8 @@ private:
         bool current = false;
     };
 
-    void appendNow(const QString& category, const QStringList& lines);
+    // held: the lines were held, so that their prefixes are known already.
+    void appendNow(const QString& category, const QStringList& lines, bool held);
     void takeChanges();
     void takeChangesAndRelist();
     void apply(const FolderWatch::Changes& changes, const QString& ownFile = {});
@@ -70,6 +71,8 @@ private:
     QHash<QString, QVarLengthArray<QString, 1>> m_holders;
     // Every listed file is current, so that a question need not look at them one by one.
     bool m_everyFileCurrent = false;
+    // The key of the last question.
+    QString m_lastAsked;
 
     // The lines appended and not yet written, all of one category.
     int m_holdingRuns = 0;
