@@ -146,6 +146,37 @@ public:
         bench::printRow(name, measured, floor);
     }
 
+    // One line of hugeBytes, imported and opened: each within a few times of reading the same bytes.
+    void hugeLine(qsizetype hugeBytes) const {
+        const QString size = QStringLiteral("%1 MB").arg(hugeBytes / 1000000);
+        const QString importName = QStringLiteral("import a bookmark file whose one link is %1").arg(size);
+        if (wanted(importName)) {
+            Workspace space;
+            benchdata::writeStore(space.data(), 0, 0, 0);
+            benchdata::writeBookmarkFileWithOneHugeLink(space.bookmarks(), hugeBytes);
+            benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
+            const bench::Measurement measured =
+                job({QStringLiteral("import"), QStringLiteral("nn"), space.bookmarks(), space.data(), space.config()});
+            const bench::Measurement floor =
+                bench::fastest(kRuns, [&] { return job({QStringLiteral("read"), space.bookmarks()}); });
+            bench::printRow(importName + QStringLiteral(" (floor: reading it)"), measured, floor);
+        }
+        const QString openName = QStringLiteral("open a category holding one %1 item").arg(size);
+        if (wanted(openName)) {
+            Workspace space;
+            benchdata::writeStore(space.data(), 0, 0, 0);
+            benchdata::writeCategoryWithOneHugeItem(space.data(), QStringLiteral("Big"), hugeBytes);
+            benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
+            const bench::Measurement measured = bench::fastest(kRuns, [&] {
+                return job({QStringLiteral("open"), space.data(), space.config(), QStringLiteral("Big")});
+            });
+            const QString file = CategoryFolder(space.data()).filePath(QStringLiteral("Big"));
+            const bench::Measurement floor =
+                bench::fastest(kRuns, [&] { return job({QStringLiteral("read"), file}); });
+            bench::printRow(openName + QStringLiteral(" (floor: reading it)"), measured, floor);
+        }
+    }
+
 private:
     QString m_self;
     QStringList m_filter;
@@ -163,6 +194,8 @@ int main(int argc, char* argv[]) {
     const Bench bench(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
     bench::printHeader();
     bench.open(30000);
+    bench.open(100000);
+    bench.hugeLine(10000000);
     bench.startup(50000, 50);
     for (int links : {1000, 20000, 50000})
         for (int store : {0, kStoreItems})

@@ -191,6 +191,24 @@ void writeChromiumBookmarks(const QString& path, int count, int first) {
     writeBytes(path, QJsonDocument(document).toJson());
 }
 
+namespace {
+QByteArray hugeURL(qsizetype bytes) {
+    QByteArray url = "https://huge.example/?q=";
+    url += QByteArray(std::max<qsizetype>(0, bytes - url.size()), 'x');
+    return url;
+}
+} // namespace
+
+void writeBookmarkFileWithOneHugeLink(const QString& path, qsizetype urlBytes) {
+    writeBytes(path, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n    <DT><A HREF=\"" + hugeURL(urlBytes) +
+                         "\" ADD_DATE=\"1700000000\">A huge link</A>\n</DL>\n");
+}
+
+void writeCategoryWithOneHugeItem(const QString& directory, const QString& name, qsizetype urlBytes) {
+    writeBytes(CategoryFolder(directory).filePath(name),
+               "!A huge item!,!" + hugeURL(urlBytes) + "!,!2026-12-13 22:00:00!,!2026-12-13 22:00:00!\r\n");
+}
+
 void writeFavorites(const QString& directory, int count, int first) {
     QDir root(directory);
     for (int s = 0; s < 10; ++s)

@@ -19,6 +19,10 @@ void writeBookmarkFile(const QString& path, int count, int first);
 // The same links, in folders of 500 under the menu, as Firefox's places.sqlite and as a Chromium Bookmarks file.
 void writePlacesDatabase(const QString& path, int count, int first);
 void writeChromiumBookmarks(const QString& path, int count, int first);
+// A bookmark file whose one link has a URL of urlBytes bytes, and a category whose one item has such a URL: a
+// hostile size that every step must take in linear time.
+void writeBookmarkFileWithOneHugeLink(const QString& path, qsizetype urlBytes);
+void writeCategoryWithOneHugeItem(const QString& directory, const QString& name, qsizetype urlBytes);
 // Four fifths of the files in the folder itself, the rest in ten subfolders.
 void writeFavorites(const QString& directory, int count, int first);
 // A settings file past its first run: window shown (no tray), the given duplicate policy, imports pointed at the

@@ -198,6 +198,17 @@ int floorJob(const QStringList& arguments) {
     span.report();
     return 0;
 }
+// read <file>: the floor of the jobs on one huge line: the file read whole and decoded to text.
+int readJob(const QStringList& arguments) {
+    bench::JobSpan span;
+    QFile file(arguments.at(1));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QString text = QString::fromUtf8(file.readAll());
+    span.report();
+    std::fprintf(stderr, "lines read: %lld\n", static_cast<long long>(text.count(u'\n')));
+    return 0;
+}
 } // namespace
 
 int run(int argc, char* argv[], const QStringList& arguments) {
@@ -215,6 +226,8 @@ int run(int argc, char* argv[], const QStringList& arguments) {
         return exportJob(arguments);
     if (job == QLatin1String("floor-export"))
         return exportFloorJob(arguments);
+    if (job == QLatin1String("read"))
+        return readJob(arguments);
     std::fprintf(stderr, "unknown job %s\n", qPrintable(job));
     return 2;
 }

@@ -62,6 +62,10 @@ void BrowserCapture::capture(const Source& source, const Import& import) {
         } else {
             m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry."), source.location, true);
         }
+    } catch (const RunStopped& stopped) {
+        // The item never reached the file: the failure is told once, and the window shows what the file holds.
+        m_reload();
+        m_log.gsLogError(stopped.error().number(), stopped.error().description(), source.location, true);
     } catch (const RuntimeError& error) {
         if (error.number() == rterr::NoDdeAnswer)
             m_log.gsLogError(0, source.notRunningMessage, source.notRunningLocation, true);

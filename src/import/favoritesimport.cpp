@@ -3,6 +3,7 @@
 #include "bookmarkstore.h"
 #include "favoritefile.h"
 #include "importhost.h"
+#include "importnotes.h"
 #include "importprogress.h"
 
 #include "store/settingsstore.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 const QString kRunLocation = QStringLiteral("frmItemsList.mnuPBookMS_click");
@@ -63,29 +65,40 @@ void FavoritesImport::run() {
         const QString folder = m_settings.read(settings::system, QStringLiteral("sys_MS_bkmrk"));
         if (refuseFolder(folder))
             return;
-        mnMSImported = 0;
-        {
-            // The items are written in blocks; the last one before the count is told.
-            HeldItems heldItems(m_host);
-            if (QFileInfo(folder).isFile())
-                importFile(folder);
-            else
-                importFolders(folder);
-            heldItems.end();
-        }
-        if (mnMSImported > 0)
-            m_host.reloadOpenCategory();
-        if (!m_host.isAutoImport())
-            m_log.gsLogError(0, importprogress::success(importprogress::explorer, mnMSImported), kRunLocation, true);
-        m_host.setStatusLine(QString());
-        m_ui.setBusy(false);
+        importAll(folder);
     } catch (const RuntimeError& error) {
         m_ui.setBusy(false);
         m_log.gsLogError(error.number(), error.description(), kRunLocation, true);
-        // Writing the last block failed: the window shows what the file holds.
-        if (mnMSImported > 0)
-            m_host.reloadOpenCategory();
     }
+}
+
+void FavoritesImport::importAll(const QString& folder) {
+    ImportNotes notes(m_log);
+    m_notes = &notes;
+    const auto noNotes = qScopeGuard([this] { m_notes = nullptr; });
+    mnMSImported = 0;
+    try {
+        // The items are written in blocks; the last one before the count is told.
+        HeldItems heldItems(m_host);
+        if (QFileInfo(folder).isFile())
+            importFile(folder);
+        else
+            importFolders(folder);
+        heldItems.end();
+    } catch (const RunStopped& stopped) {
+        // Every further favorite would fail the same way: the run ends here, the window shows what the file holds.
+        m_ui.setBusy(false);
+        m_host.setStatusLine(QString());
+        m_host.reloadOpenCategory();
+        notes.tellStopped(stopped, importprogress::explorer, mnMSImported, kRunLocation);
+        return;
+    }
+    if (mnMSImported > 0)
+        m_host.reloadOpenCategory();
+    notes.tellEnd(importprogress::success(importprogress::explorer, mnMSImported), m_host.isAutoImport(),
+                  kRunLocation);
+    m_host.setStatusLine(QString());
+    m_ui.setBusy(false);
 }
 
 bool FavoritesImport::refuseFolder(const QString& folder) {
@@ -112,11 +125,8 @@ void FavoritesImport::importFolders(QString folder) {
         return;
     folder = withSeparator(folder);
     for (const QString& subfolder : subfolders(folder)) {
-        result = mfImpMSDir(subfolder, duplicates);
-        if (result == kFailed) {
-            // The message names the favorites folder, not the subfolder that failed.
-            reportFolderError(folder);
-        } else if (result == kCancel) {
+        // A subfolder that cannot be read is noted for the run's end.
+        if (mfImpMSDir(subfolder, duplicates) == kCancel) {
             m_ui.setBusy(false);
             m_host.setStatusLine(QString());
             return;
@@ -129,25 +139,28 @@ void FavoritesImport::reportFolderError(const QString& folder) {
 }
 
 int FavoritesImport::mfImpMSDir(const QString& cDir, int& duplicates) {
+    QStringList names;
     try {
         // The whole list is taken before the first favorite is read.
-        const QStringList names = favoriteNames(cDir);
-        if (names.isEmpty())
-            return 0;
-        for (const QString& name : names) {
-            QString title = favoritefile::title(name);
-            QString url;
-            msCheckforMSURL(title, url, withSeparator(cDir) + name);
-            if (url.isEmpty())
-                continue;
-            if (!offer(title, url, duplicates))
-                return kCancel;
-        }
-        return mnMSImported;
+        names = favoriteNames(cDir);
     } catch (const RuntimeError& error) {
-        m_log.gsLogError(error.number(), error.description(), kFolderLocation, true);
+        m_notes->passOver(cDir, error.number(), error.description(), kFolderLocation);
         return kFailed;
     }
+    for (const QString& name : names) {
+        const QString path = withSeparator(cDir) + name;
+        QString title = favoritefile::title(name);
+        QString url;
+        if (!msCheckforMSURL(title, url, path))
+            continue;
+        if (url.isEmpty()) {
+            m_notes->passOver(path, 0, QStringLiteral("no URL"), kFileLocation);
+            continue;
+        }
+        if (!offer(title, url, duplicates))
+            return kCancel;
+    }
+    return mnMSImported;
 }
 
 void FavoritesImport::importFile(const QString& path) {
@@ -165,21 +178,26 @@ void FavoritesImport::importFile(const QString& path) {
 }
 
 bool FavoritesImport::offer(QString& title, QString& url, int& duplicates) {
+    if (m_notes->refusedForSize(title, url))
+        return true;
     if (m_host.mfImportMSURL(title, url) != 0)
         ++mnMSImported;
     else if (title.isEmpty() && url.isEmpty())
         return false;
     else
         ++duplicates;
-    m_host.setStatusLine(importprogress::counts(importprogress::explorer, mnMSImported, duplicates));
+    if (m_host.progressDue())
+        m_host.setStatusLine(importprogress::counts(importprogress::explorer, mnMSImported, duplicates));
     return true;
 }
 
-void FavoritesImport::msCheckforMSURL(QString& /*Title*/, QString& URL, const QString& cFileName) {
+bool FavoritesImport::msCheckforMSURL(QString& /*Title*/, QString& URL, const QString& cFileName) {
     try {
         URL = favoritefile::url(textfile::readLines(cFileName));
+        return true;
     } catch (const RuntimeError& error) {
         if (error.number() != rterr::FileNotFound)
-            m_log.gsLogError(error.number(), error.description(), kFileLocation, true);
+            m_notes->passOver(cFileName, error.number(), error.description(), kFileLocation);
+        return false;
     }
 }

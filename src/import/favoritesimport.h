@@ -9,6 +9,7 @@
 
 class ErrorLog;
 class ImportHost;
+class ImportNotes;
 class SettingsStore;
 class Ui;
 
@@ -20,11 +21,13 @@ public:
     // category reloaded when something was added, then the success message (none during start-up). A folder
     // setting that is empty or names no folder is refused with a message. Nothing is raised.
     void run();
-    // Imports the favorites of one folder; duplicates counts over the whole run. Answers -2 when it failed (and
-    // reported why), -3 when the user cancelled, otherwise the run's count of added items.
+    // Imports the favorites of one folder; duplicates counts over the whole run. Answers -2 when it failed (noted
+    // for the run's end), -3 when the user cancelled, otherwise the run's count of added items. Favorites that
+    // cannot be read, and files that hold no URL, are noted and passed over.
     int mfImpMSDir(const QString& cDir, int& duplicates);
-    // Sets URL from the favorite file cFileName; a file that has gone leaves it as it was. Title is not used.
-    void msCheckforMSURL(QString& Title, QString& URL, const QString& cFileName);
+    // Sets URL from the favorite file cFileName; false when the file could not be read (noted unless it has gone),
+    // leaving URL as it was. Title is not used.
+    bool msCheckforMSURL(QString& Title, QString& URL, const QString& cFileName);
 
     // Items added in this run, over every folder.
     int mnMSImported = 0;
@@ -34,6 +37,7 @@ private:
     void importFile(const QString& path);
     // Offers one favorite to the duplicate check and counts it; false when the user cancelled.
     bool offer(QString& title, QString& url, int& duplicates);
+    void importAll(const QString& folder);
     bool refuseFolder(const QString& folder);
     void reportFolderError(const QString& folder);
 
@@ -41,4 +45,6 @@ private:
     const SettingsStore& m_settings;
     Ui& m_ui;
     ErrorLog& m_log;
+    // The notes of the run under way.
+    ImportNotes* m_notes = nullptr;
 };

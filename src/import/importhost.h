@@ -14,6 +14,9 @@ public:
     virtual void letPendingEventsRun() = 0;
     // Shows the progress; the host keeps the window painted while the import runs.
     virtual void setStatusLine(const QString& text) = 0;
+    // True when the progress is to be shown now (a few times a second), so that its text need not be made for
+    // every item.
+    virtual bool progressDue() const = 0;
     // The item cleaned by the browser's rules and offered to the duplicate check: nonzero when it was added; zero
     // with both texts emptied when the user cancelled.
     virtual int mfImportNNURL(QString& Title, QString& URL) = 0;
@@ -22,8 +25,9 @@ public:
     virtual void reloadOpenCategory() = 0;
     // True while start-up runs its imports, which give no success message.
     virtual bool isAutoImport() const = 0;
-    // Between the two, the items added may be held and written to the file a block at a time;
-    // endHeldItems writes the rest and raises what writing raises.
+    // Between the two, the items added may be held and written to the file a block at a time, and a failure to
+    // add an item ends the run: mfImportNNURL and mfImportMSURL raise RunStopped then, and endHeldItems when writing
+    // the rest fails.
     virtual void beginHeldItems() = 0;
     virtual void endHeldItems() = 0;
 };
@@ -38,7 +42,7 @@ public:
             return;
         try {
             m_host.endHeldItems();
-        } catch (const RuntimeError&) {
+        } catch (...) {
         }
     }
     HeldItems(const HeldItems&) = delete;

@@ -19,4 +19,9 @@ QString success(const QString& browser, int imported) {
            browser + u'.';
 }
 
+QString stopped(const QString& browser, int added) {
+    return QStringLiteral("Importing from ") + browser + QStringLiteral(" stopped; items added before: ") +
+           QString::number(added) + u'.';
+}
+
 } // namespace importprogress

@@ -13,4 +13,6 @@ QString starting(const QString& browser);
 QString counts(const QString& browser, int imported, int duplicates);
 // "Successfully imported " count " items from " browser ".".
 QString success(const QString& browser, int imported);
+// "Importing from " browser " stopped; items added before: " added ".", told after the failure that stopped it.
+QString stopped(const QString& browser, int added);
 } // namespace importprogress

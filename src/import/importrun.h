@@ -18,10 +18,14 @@ public:
     void end() { m_running = false; }
     bool running() const { return m_running; }
 
-    // True while a run goes on and the last paint is long enough ago; the caller paints then.
-    bool timeToPaint() {
+    // True while a run goes on and the last paint is long enough ago.
+    bool due() const {
         static constexpr int kPaintInterval = 50;
-        if (!m_running || !m_sincePainted.hasExpired(kPaintInterval))
+        return m_running && m_sincePainted.hasExpired(kPaintInterval);
+    }
+    // As due(); the caller paints then.
+    bool timeToPaint() {
+        if (!due())
             return false;
         m_sincePainted.start();
         return true;

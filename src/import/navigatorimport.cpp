@@ -2,6 +2,7 @@
 
 #include "bookmarkstore.h"
 #include "importhost.h"
+#include "importnotes.h"
 #include "importprogress.h"
 
 #include "store/settingsstore.h"
@@ -22,6 +23,7 @@ void NavigatorImport::msCheckForNNURL() {
     m_host.letPendingEventsRun();
     m_ui.setBusy(true);
     m_host.setStatusLine(importprogress::starting(browser));
+    ImportNotes notes(m_log);
     // Counts beyond 32,767 are ordinary for today's bookmark files.
     int imported = 0;
     int duplicates = 0;
@@ -34,7 +36,7 @@ void NavigatorImport::msCheckForNNURL() {
         HeldItems heldItems(m_host);
         store.forEachLink([&](bookmarkline::Link& link) {
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.
-            if (link.url.isEmpty())
+            if (link.url.isEmpty() || notes.refusedForSize(link.title, link.url))
                 return true;
             if (m_host.mfImportNNURL(link.title, link.url) != 0) {
                 ++imported;
@@ -44,10 +46,18 @@ void NavigatorImport::msCheckForNNURL() {
             } else {
                 ++duplicates;
             }
-            m_host.setStatusLine(importprogress::counts(browser, imported, duplicates));
+            if (m_host.progressDue())
+                m_host.setStatusLine(importprogress::counts(browser, imported, duplicates));
             return true;
         });
         heldItems.end();
+    } catch (const RunStopped& stopped) {
+        // Every further link would fail the same way: the run ends here, the window shows what the file holds.
+        m_ui.setBusy(false);
+        m_host.setStatusLine(QString());
+        m_host.reloadOpenCategory();
+        notes.tellStopped(stopped, browser, imported, kLocation);
+        return;
     } catch (const RuntimeError& error) {
         // The status line keeps its text, and whatever was added before stays.
         m_ui.setBusy(false);
@@ -58,15 +68,11 @@ void NavigatorImport::msCheckForNNURL() {
                              kLocation, true);
         else
             m_log.gsLogError(error.number(), error.description(), kLocation, true);
-        // Writing the last block failed: the window shows what the file holds.
-        if (imported > 0)
-            m_host.reloadOpenCategory();
         return;
     }
     m_ui.setBusy(false);
     if (imported > 0)
         m_host.reloadOpenCategory();
-    if (!m_host.isAutoImport())
-        m_log.gsLogError(0, importprogress::success(browser, imported), kLocation, true);
+    notes.tellEnd(importprogress::success(browser, imported), m_host.isAutoImport(), kLocation);
     m_host.setStatusLine(QString());
 }

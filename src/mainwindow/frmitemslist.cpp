@@ -628,6 +628,9 @@ int frmItemsList::mfImportMSURL(QString& Title, QString& URL) {
 int frmItemsList::importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&),
                                     const QString& location) {
     int answer = 0;
+    // Its caller (an import, a capture) tells a failure to add the item once, as the end of its run.
+    m_duplicateCheck.beginRun();
+    const auto ended = qScopeGuard([this] { m_duplicateCheck.endRun(); });
     trap(location, [&] {
         title = cleanTitle(title);
         url = browseritemcleaning::url(url);

@@ -69,6 +69,7 @@ public:
     // What the bookmark imports see of the window.
     void letPendingEventsRun() override;
     void setStatusLine(const QString& text) override;
+    bool progressDue() const override { return m_importRun.due(); }
     bool isAutoImport() const override { return mbAutoImport; }
     void beginHeldItems() override { m_duplicateCheck.beginHeldAppends(); }
     void endHeldItems() override { m_duplicateCheck.endHeldAppends(); }

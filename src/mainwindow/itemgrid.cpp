@@ -24,7 +24,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
-        return rows.at(index.row())[index.column()];
+        // Laying a text out takes time and memory in its whole length, though a cell or a tip shows only its
+        // beginning: a field of megabytes would hold the window up for minutes.
+        static constexpr qsizetype kShown = 2000;
+        const QString& text = rows.at(index.row())[index.column()];
+        return text.size() <= kShown ? text : text.first(kShown);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {

@@ -81,7 +81,27 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
         append();
         return -1;
     } catch (const RuntimeError& error) {
+        if (m_runs > 0) {
+            const int unwritten = m_index.heldCount();
+            m_index.dropHeldAppends();
+            throw RunStopped(error, unwritten);
+        }
         m_log.gsLogError(error.number(), error.description(), kLocation, true);
         return 0;
+    }
+}
+
+void DuplicateCheck::beginHeldAppends() {
+    beginRun();
+    m_index.beginHeldAppends();
+}
+
+void DuplicateCheck::endHeldAppends() {
+    endRun();
+    const int unwritten = m_index.heldCount();
+    try {
+        m_index.endHeldAppends();
+    } catch (const RuntimeError& error) {
+        throw RunStopped(error, unwritten);
     }
 }

@@ -23,14 +23,21 @@ public:
     int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs, const QString& targetCategory,
                         int policy);
 
-    // For a run of many items, such as an import: the lines are held and written a block at a time in between (see
-    // DuplicateIndex::beginHeldAppends). endHeldAppends raises what writing the last block raises.
-    void beginHeldAppends() { m_index.beginHeldAppends(); }
-    void endHeldAppends() { m_index.endHeldAppends(); }
+    // A run whose caller tells its outcome itself (an import, a capture): from beginRun() to endRun() a failure is
+    // not reported here but raised as RunStopped, since the next item would fail the same way; the lines held and
+    // not yet written are dropped then.
+    void beginRun() { ++m_runs; }
+    void endRun() { --m_runs; }
+    // For a run of many items, such as an import: a run whose lines are held and written a block at a time in
+    // between (see DuplicateIndex::beginHeldAppends). endHeldAppends raises RunStopped when writing the last block
+    // fails.
+    void beginHeldAppends();
+    void endHeldAppends();
 
 private:
     DuplicateIndex m_index;
     Ui& m_ui;
     Clock& m_clock;
     ErrorLog& m_log;
+    int m_runs = 0;
 };

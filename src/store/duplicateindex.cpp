@@ -36,6 +36,8 @@ DuplicateIndex::DuplicateIndex(const CategoryFolder& folder)
 }
 
 QString DuplicateIndex::firstHolding(const QString& key) {
+    // The line appended next nearly always begins with this key: its text is then shared, not copied.
+    m_lastAsked = key;
     // A key with a "!" in its URL is cut short by its own prefix: it is looked for line by line, as it always was.
     if (keyPrefix(key).size() != key.size())
         return rescanFor(key);
@@ -78,7 +80,7 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
     // Only a listed file's lines are looked at by firstHolding; the append of a new file changes the listing.
     if (m_holdingRuns == 0 || !m_placeOf.contains(category)) {
         writeHeldAppends();
-        appendNow(category, {line});
+        appendNow(category, {line}, false);
         return;
     }
     // Known at once, as if written: whatever reads the file again first writes what is held.
@@ -94,7 +96,7 @@ void DuplicateIndex::beginHeldAppends() {
 void DuplicateIndex::writeHeldAppends() {
     if (m_heldLines.isEmpty())
         return;
-    appendNow(m_heldCategory, m_heldLines);
+    appendNow(m_heldCategory, m_heldLines, true);
     m_heldLines.clear();
 }
 
@@ -104,14 +106,20 @@ void DuplicateIndex::endHeldAppends() {
     try {
         writeHeldAppends();
     } catch (...) {
-        // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
-        markChanged(m_files[m_heldCategory]);
-        m_heldLines.clear();
+        dropHeldAppends();
         throw;
     }
 }
 
-void DuplicateIndex::appendNow(const QString& category, const QStringList& lines) {
+void DuplicateIndex::dropHeldAppends() {
+    if (m_heldLines.isEmpty())
+        return;
+    // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
+    markChanged(m_files[m_heldCategory]);
+    m_heldLines.clear();
+}
+
+void DuplicateIndex::appendNow(const QString& category, const QStringList& lines, bool held) {
     takeChanges();
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
@@ -134,8 +142,10 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     if (size != file.size + bytes)
         return;
     file.size = size;
-    for (const QString& line : lines)
-        addPrefix(category, file, keyPrefix(line));
+    // Held lines were known as they were held.
+    if (!held)
+        for (const QString& line : lines)
+            addPrefix(category, file, keyPrefix(line));
     file.current = true;
 }
 
@@ -209,7 +219,7 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
 void DuplicateIndex::addPrefix(const QString& category, File& file, QStringView prefix) {
     if (prefix.isEmpty())
         return;
-    QString key = prefix.toString();
+    QString key = prefix == m_lastAsked ? m_lastAsked : prefix.toString();
     auto holders = m_holders.find(key);
     if (holders == m_holders.end())
         holders = m_holders.emplace(std::move(key));

@@ -33,6 +33,10 @@ public:
     void writeHeldAppends();
     // Writes the lines held and stops holding. On failure the lines held are dropped and the failure raised.
     void endHeldAppends();
+    // The lines held and not yet written.
+    int heldCount() const { return static_cast<int>(m_heldLines.size()); }
+    // Forgets the lines held without writing them: the run that held them has ended with a failure.
+    void dropHeldAppends();
 
 private:
     struct File {
@@ -43,7 +47,8 @@ private:
         bool current = false;
     };
 
-    void appendNow(const QString& category, const QStringList& lines);
+    // held: the lines were held, so that their prefixes are known already.
+    void appendNow(const QString& category, const QStringList& lines, bool held);
     void takeChanges();
     void takeChangesAndRelist();
     void apply(const FolderWatch::Changes& changes, const QString& ownFile = {});
@@ -66,6 +71,8 @@ private:
     QHash<QString, QVarLengthArray<QString, 1>> m_holders;
     // Every listed file is current, so that a question need not look at them one by one.
     bool m_everyFileCurrent = false;
+    // The key of the last question.
+    QString m_lastAsked;
 
     // The lines appended and not yet written, all of one category.
     int m_holdingRuns = 0;

@@ -40,6 +40,11 @@ QString storableURL(const QString& text);
 // The description as the properties dialog stores it: as a title, and a "," becomes a blank too.
 QString storableDescription(const QString& text);
 
+// The longest title or URL an import takes, in characters: 2 MiB, the longest URL today's browsers keep (Chromium
+// refuses longer ones; a longer link could not be opened), and far beyond any real title. A longer field of a
+// category file (written by hand or by another program) is read, shown and written back unchanged.
+inline constexpr qsizetype fieldLimit = 2 * 1024 * 1024;
+
 // "yyyy-mm-dd hh:mm:ss", 24-hour clock.
 QString dateStamp(const QDateTime& when);
 } // namespace itemline

@@ -37,8 +37,20 @@ void ErrorLog::gsLogError(int number, const QString& message, const QString& loc
                                         QDir::toNativeSeparators(QDir::currentPath()), message);
         textfile::appendLines(path(), {line});
     } catch (...) {
+        if (m_runs > 0 && m_failureTold)
+            return;
+        m_failureTold = m_runs > 0;
         m_ui.beep();
         m_ui.messageBox(QStringLiteral("Error opening Error log file."), Ui::Buttons::Ok, Ui::Icon::Exclamation,
                         product::title);
     }
+}
+
+void ErrorLog::beginRun() {
+    if (m_runs++ == 0)
+        m_failureTold = false;
+}
+
+void ErrorLog::endRun() {
+    --m_runs;
 }

@@ -47,3 +47,18 @@ private:
     int m_number;
     QString m_description;
 };
+
+// A failure that ends a run of many items (an import) at once, since every further item would fail the same way: a
+// full disk, a file-size limit, a folder gone or closed to writing. unwritten: items the run took as added that
+// never reached the file. Not a RuntimeError, so that no handler on the way reports it as one item's failure: the
+// run tells it once.
+class RunStopped {
+public:
+    RunStopped(RuntimeError error, int unwritten) : m_error(std::move(error)), m_unwritten(unwritten) {}
+    const RuntimeError& error() const { return m_error; }
+    int unwritten() const { return m_unwritten; }
+
+private:
+    RuntimeError m_error;
+    int m_unwritten;
+};

@@ -2,6 +2,7 @@
 // real peer on a local socket.
 
 #include "ddetestpeer.h"
+#include "filesizelimit.h"
 #include "mainwindowfixture.h"
 
 #include "browser/windowinforeply.h"
@@ -25,6 +26,7 @@ private slots:
     void failuresAddNothing_data();
     void failuresAddNothing();
     void duplicateIsNotAddedAndListStays();
+    void writeFailureIsToldOnce();
 
 private:
     bool startOnLinks(MainWindowFixture& f);
@@ -239,6 +241,28 @@ void tst_BrowserCapture::duplicateIsNotAddedAndListStays() {
     QCOMPARE(f.env.folderContents(), before);
     // Not reloaded: the current row stays where it was.
     QCOMPARE(f.grid()->currentRow(), 0);
+}
+
+// A page that cannot be written (here a file-size limit, as a full disk) is told once as the failure it is, never as
+// a duplicate; the log, past the limit too, is said to be unwritable.
+void tst_BrowserCapture::writeFailureIsToldOnce() {
+    MainWindowFixture f;
+    QVERIFY(startOnLinks(f));
+    DdeTestPeer peer(QStringLiteral("netscape"));
+    peer.answer(QStringLiteral("\"http://new/\",\"Netscape - [New]\""));
+    f.env.writeFile(QStringLiteral("ERROR.LOG"), QByteArray(4096, 'x') + "\r\n");
+    const auto before = f.env.folderContents();
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.rightClickRow(-1);
+    {
+        const FileSizeLimit limit(before.value(QStringLiteral("Links.vtl")).size() + 16);
+        choose(f, "mnuPImpNN");
+    }
+    QCOMPARE(f.env.ui.boxTexts(),
+             QStringList({QStringLiteral("Error 61: Disk full"), QStringLiteral("Error opening Error log file.")}));
+    QCOMPARE(f.env.folderContents(), before);
+    QCOMPARE(f.grid()->rowCount(), 1);
 }
 
 QTEST_MAIN(tst_BrowserCapture)

@@ -17,6 +17,7 @@ public:
 
     void letPendingEventsRun() override { ++pendingEventRuns; }
     void setStatusLine(const QString& text) override { statusLines.append(text); }
+    bool progressDue() const override { return true; }
     int mfImportNNURL(QString& Title, QString& URL) override { return offer(Title, URL); }
     int mfImportMSURL(QString& Title, QString& URL) override { return offer(Title, URL); }
     void reloadOpenCategory() override { ++reloads; }
@@ -24,8 +25,9 @@ public:
     void beginHeldItems() override { ++heldRuns; }
     void endHeldItems() override {
         --heldRuns;
+        // None of the items held reached the file.
         if (failHeldItems)
-            throw RuntimeError(rterr::DiskFull);
+            throw RunStopped(RuntimeError(rterr::DiskFull), added);
     }
 
     QStringList statusLines;
@@ -37,6 +39,7 @@ public:
     // Items held for writing in blocks: 1 while an import runs, 0 once it wrote them.
     int heldRuns = 0;
     int offeredUnheld = 0;
+    int added = 0;
     // Writing the last block fails with a full disk.
     bool failHeldItems = false;
 
@@ -49,6 +52,7 @@ private:
             title.clear();
             url.clear();
         }
+        added += next == Answer::Added ? 1 : 0;
         return next == Answer::Added ? -1 : 0;
     }
 

@@ -2,6 +2,7 @@
 // browser imported through the main window.
 
 #include "fakeimporthost.h"
+#include "filesizelimit.h"
 #include "fixtures.h"
 #include "importeditems.h"
 #include "mainwindowfixture.h"
@@ -45,6 +46,9 @@ private slots:
     void runCountsAndReports_data();
     void runCountsAndReports();
     void lastBlockFailing();
+    void writeFailureEndsTheRun();
+    void refusesFieldsBeyondTheLimit_data();
+    void refusesFieldsBeyondTheLimit();
     void missingFile_data();
     void missingFile();
     void readsLineEndsAndEncodings();
@@ -194,12 +198,80 @@ void TestBookmarkFileImport::lastBlockFailing() {
     env.ui.answer(Ui::Answer::Ok);
     runOn(env, host, bookmarkLink("http://one/", "One") + bookmarkLink("http://two/", "Two"));
 
-    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full")});
+    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full.  Importing from Netscape "
+                                                           "Navigator\u00AE stopped; items added before: 0.")});
     QCOMPARE(env.lastLogLocation(), kLocation);
     QCOMPARE(host.heldRuns, 0);
+    QCOMPARE(host.statusLines.last(), QString());
     // The window shows what the file holds.
     QCOMPARE(host.reloads, 1);
     QVERIFY(!env.ui.busy());
+}
+
+// A file-size limit (as a full disk) stops the run at its first failed write: one message with the count of the
+// items that reached the file, whole lines only, the grid showing the file; the log, past the limit too, is said to
+// be unwritable once.
+void TestBookmarkFileImport::writeFailureEndsTheRun() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QByteArray file;
+    QList<TitleAndURL> links;
+    for (int i = 0; i < 3000; ++i) {
+        links.append({QStringLiteral("Link %1").arg(i), QStringLiteral("http://e.example/%1").arg(i)});
+        file += bookmarkLink(links.last().second.toUtf8(), links.last().first.toUtf8());
+    }
+    f.env.writeFile(QStringLiteral("bookmark.htm"), file);
+    f.env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), f.env.path(QStringLiteral("bookmark.htm")));
+    f.env.writeFile(QStringLiteral("ERROR.LOG"), QByteArray(64 * 1024, 'x') + "\r\n");
+    const QStringList before = f.env.categoryLines(QStringLiteral("~default"));
+    gnDuplicates = 2;
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.env.ui.answer(Ui::Answer::Ok);
+    {
+        const FileSizeLimit limit(32 * 1024);
+        f.action(QStringLiteral("mnuPBookNN"))->trigger();
+    }
+
+    const QStringList after = f.env.categoryLines(QStringLiteral("~default"));
+    const qsizetype added = after.size() - before.size();
+    QVERIFY(added > 0 && added < links.size());
+    QCOMPARE(f.env.ui.boxTexts(), (QStringList{QStringLiteral("Error 61: Disk full.  Importing from Netscape "
+                                                              "Navigator\u00AE stopped; items added before: %1.")
+                                                   .arg(added),
+                                               QStringLiteral("Error opening Error log file.")}));
+    QCOMPARE(titlesAndURLs(after.sliced(before.size())), links.first(added));
+    QCOMPARE(f.grid()->rowCount(), after.size());
+    QCOMPARE(f.control<QLabel>(QStringLiteral("SSPanel1"))->text(), QString());
+}
+
+void TestBookmarkFileImport::refusesFieldsBeyondTheLimit_data() {
+    QTest::addColumn<bool>("autoImport");
+    QTest::addColumn<QString>("box");
+    const QString refused =
+        QStringLiteral("Links not imported for a title or URL longer than 2097152 characters: 2.");
+    QTest::newRow("by command") << false << success(2) + QStringLiteral("  ") + refused;
+    // Start-up tells no success, but what it refused.
+    QTest::newRow("start-up") << true << refused;
+}
+
+// A field beyond the limit is refused and counted; the links around it go in.
+void TestBookmarkFileImport::refusesFieldsBeyondTheLimit() {
+    QFETCH(bool, autoImport);
+    TestEnvironment env;
+    FakeImportHost host;
+    host.autoImport = autoImport;
+    env.ui.answer(Ui::Answer::Ok);
+    const QByteArray longest(itemline::fieldLimit, 'x');
+    runOn(env, host,
+          bookmarkLink("http://e.example/?" + longest, "Long URL") + bookmarkLink("http://one/", "One") +
+              bookmarkLink("http://e.example/", "Long title " + longest) +
+              bookmarkLink("http://" + longest.sliced(7), "As long as allowed"));
+
+    QCOMPARE(host.offered.size(), 2);
+    QCOMPARE(host.offered.first(), (TitleAndURL{"One", "http://one/"}));
+    QCOMPARE(host.offered.last().second.size(), itemline::fieldLimit);
+    QFETCH(QString, box);
+    QCOMPARE(env.ui.boxTexts(), QStringList{box});
 }
 
 void TestBookmarkFileImport::missingFile_data() {

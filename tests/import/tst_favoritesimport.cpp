@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "importeditems.h"
 #include "mainwindowfixture.h"
+#include "permissionshold.h"
 #include "testenvironment.h"
 
 #include "import/favoritefile.h"
@@ -58,6 +59,7 @@ private slots:
     void titles();
     void visitsTheFolderThenItsDirectSubfolders();
     void lastBlockFailing();
+    void unreadableOnesAreToldTogether();
     void cancelEndsTheRun_data();
     void cancelEndsTheRun();
     void emptyFolderImportsNothing();
@@ -146,7 +148,9 @@ void TestFavoritesImport::visitsTheFolderThenItsDirectSubfolders() {
     QCOMPARE(host.statusLines,
              (QStringList{"Importing from MS Internet Explorer\u00AE:", counts(1, 0), counts(1, 1), counts(2, 1), ""}));
     QCOMPARE(host.reloads, 1);
-    QCOMPARE(env.ui.boxTexts(), QStringList{success(2)});
+    // A file without a URL is no favorite: passed over, and told.
+    QCOMPARE(env.ui.boxTexts(),
+             QStringList{success(2) + QStringLiteral("  Files or folders passed over: 1 (No URL.url: no URL).")});
     QCOMPARE(env.lastLogLocation(), kRunLocation);
     QVERIFY(!env.ui.busy());
     // Every item is offered while the items are held, and the last block is written before the count is told.
@@ -164,12 +168,44 @@ void TestFavoritesImport::lastBlockFailing() {
     env.ui.answer(Ui::Answer::Ok);
     run(env, host, root.path());
 
-    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full")});
+    QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral("Error 61: Disk full.  Importing from MS Internet "
+                                                           "Explorer\u00AE stopped; items added before: 0.")});
     QCOMPARE(env.lastLogLocation(), kRunLocation);
     QCOMPARE(host.heldRuns, 0);
     // The window shows what the file holds.
     QCOMPARE(host.reloads, 1);
     QVERIFY(!env.ui.busy());
+}
+
+// Favorites that cannot be read are passed over: each is one line of the log, and the run's one message counts them
+// and names the first few.
+void TestFavoritesImport::unreadableOnesAreToldTogether() {
+    QTemporaryDir root;
+    const QString d = root.path();
+    for (int i = 0; i < 20; ++i) {
+        const QString file = d + QStringLiteral("/Favorite %1.url").arg(i);
+        writeFile(file, favorite("http://e.example/" + QByteArray::number(i)));
+        if (i % 3 == 0)
+            QVERIFY(QFile::setPermissions(file, {}));
+    }
+    TestEnvironment env;
+    FakeImportHost host;
+    env.ui.answer(Ui::Answer::Ok);
+    const QStringList logBefore = env.logLines();
+    {
+        const PermissionsHold hold;
+        run(env, host, d);
+    }
+
+    QCOMPARE(host.offered.size(), 13);
+    QCOMPARE(env.ui.boxes.size(), 1);
+    const QString box = env.ui.boxTexts().first();
+    QVERIFY2(box.startsWith(success(13) + QStringLiteral("  Files or folders passed over: 7 (")), qPrintable(box));
+    QVERIFY2(box.endsWith(QStringLiteral("; ...).")), qPrintable(box));
+    QCOMPARE(box.count(QStringLiteral(": Permission denied")), 5);
+    const QStringList logged = env.logLines().sliced(logBefore.size());
+    QCOMPARE(logged.size(), 8);
+    QCOMPARE(logged.filter(QStringLiteral("Permission denied: ") + d).size(), 7);
 }
 
 void TestFavoritesImport::cancelEndsTheRun_data() {
@@ -253,7 +289,12 @@ void TestFavoritesImport::realFavoritesFolderThroughTheWindow() {
     f.env.ui.answer(Ui::Answer::Ok);
     f.action(QStringLiteral("mnuPBookMS"))->trigger();
 
-    QCOMPARE(f.env.ui.boxTexts(), QStringList{success(16)});
+    // The three files without a URL are no favorites: told, in listing order.
+    QCOMPARE(f.env.ui.boxes.size(), 1);
+    const QString box = f.env.ui.boxTexts().first();
+    QVERIFY2(box.startsWith(success(16) + QStringLiteral("  Files or folders passed over: 3 (")), qPrintable(box));
+    for (const char* name : {"lower-case key.url: no URL", "Empty file.url: no URL", "No URL line.url: no URL"})
+        QVERIFY2(box.contains(QLatin1String(name)), name);
     const QStringList lines = f.env.categoryLines(QStringLiteral("~default"));
     QCOMPARE(lines.first(before.size()), before);
     const QList<TitleAndURL> added = titlesAndURLs(lines.sliced(before.size()));

@@ -103,6 +103,7 @@ private slots:
     void cutItemLeavesItsCategory();
     void deleteItemAsksFirst_data();
     void deleteItemAsksFirst();
+    void itemBeyondTheFieldLimitSurvives();
     void failedItemWriteIsReported_data();
     void failedItemWriteIsReported();
     void sameCategoryPasteIsRefusedAndKeepsTheClipboard();
@@ -180,6 +181,23 @@ void tst_Clipboard::deleteItemAsksFirst() {
     f.rightClickRow(0);
     QVERIFY(!f.action("mnuPPaste")->isEnabled());
     f.control<QMenu>("mnuPopup")->hide();
+}
+
+// A line of a category file with a field beyond what an import takes (written by another program) opens, is shown,
+// and comes back unchanged when the file is written again.
+void tst_Clipboard::itemBeyondTheFieldLimitSurvives() {
+    MainWindowFixture f;
+    const QString huge = QStringLiteral("!Huge!,!http://e.example/?") + QString(3 * itemline::fieldLimit, u'x') +
+                         QStringLiteral("!,!2019-05-06 07:08:09!,!2021-02-03 04:05:06!,!!");
+    f.env.writeCategory(QStringLiteral("Alpha"), {huge, line("Apple")});
+    QVERIFY(f.start());
+    if (f.grid()->caption() != QStringLiteral("Item List - Alpha"))
+        f.openCategory(QStringLiteral("Alpha"));
+    QCOMPARE(f.titles(), QStringList({"Apple", "Huge"}));
+    f.env.ui.answer(Ui::Answer::Yes);
+    itemCommand(f, QStringLiteral("Apple"), "mnuPDelete");
+    QCOMPARE(f.env.categoryLines(QStringLiteral("Alpha")), QStringList{huge});
+    QCOMPARE(f.grid()->cell(ColURL, 0).size(), 3 * itemline::fieldLimit + 18);
 }
 
 void tst_Clipboard::failedItemWriteIsReported_data() {

@@ -1,17 +1,18 @@
 #pragma once
-// A file-size limit for this process while it lives: a write beyond it fails (with the signal ignored), whoever
-// runs the test, root included.
+// A file-size limit for one scope, as `ulimit -f` sets it: a write that would grow a file beyond it fails as a
+// full disk does, whoever runs the test (the program asks for the failure rather than the signal).
+
+#include <sys/resource.h>
 
 #include <csignal>
-#include <sys/resource.h>
 
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(qint64 bytes) {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_previous);
         rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
+        limited.rlim_cur = static_cast<rlim_t>(bytes);
         setrlimit(RLIMIT_FSIZE, &limited);
     }
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
