@@ -10,6 +10,7 @@
 #include "support/lockfilesinglecopy.h"
 #include "support/product.h"
 #include "support/qtui.h"
+#include "support/twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The desktop matches the window to its desktop entry (and so to its icon) by this name.
     QGuiApplication::setDesktopFileName(product::appId);
+    // Message boxes, menus and tooltips too: the platform's "Sans Serif" may be any face, even a fixed-width one
+    // where a fresh system has no other.
+    QApplication::setFont(twips::designFont(QApplication::font()));
     // The window may live hidden behind its tray icon, so the program ends only when it is unloaded or closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
