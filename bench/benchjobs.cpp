@@ -39,6 +39,8 @@ public:
 class NoOtherCopy : public SingleCopy {
 public:
     bool anotherCopyRunning() override { return false; }
+    void askOtherCopyToShow() override {}
+    void whenAskedToShow(std::function<void()>) override {}
 };
 
 // The program as main() builds it, on a data folder and a settings folder of the job's.
