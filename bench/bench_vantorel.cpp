@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -40,6 +41,11 @@ constexpr int kStoreCategories = 50;
 constexpr int kFirstLink = kStoreItems - 500;
 // Runs of the short jobs and their floors, the fastest counting; an import changes its data and runs once.
 constexpr int kRuns = 3;
+// What each kind of import reads.
+const QMap<QString, QString> kSourceNames = {{QStringLiteral("nn"), QStringLiteral("links")},
+                                             {QStringLiteral("places"), QStringLiteral("places.sqlite bookmarks")},
+                                             {QStringLiteral("chromium"), QStringLiteral("Bookmarks-file bookmarks")},
+                                             {QStringLiteral("ms"), QStringLiteral("favorites")}};
 
 class Bench {
 public:
@@ -93,7 +99,7 @@ public:
     void import(const QString& kind, int links, int storeItems, int policy) const {
         const QString name = QStringLiteral("import %1 %2 into %3, policy %4")
                                  .arg(links)
-                                 .arg(kind == QLatin1String("nn") ? "links" : "favorites")
+                                 .arg(kSourceNames.value(kind))
                                  .arg(storeItems == 0 ? QStringLiteral("empty") : QString::number(storeItems))
                                  .arg(policy == 0 ? "don't allow" : "allow");
         if (!wanted(name))
@@ -102,19 +108,42 @@ public:
         for (int run = 0; run < 2; ++run) {
             Workspace space;
             benchdata::writeStore(space.data(), storeItems == 0 ? 0 : kStoreCategories, storeItems, 0);
-            const QString source = kind == QLatin1String("nn") ? space.bookmarks() : space.favorites();
-            if (kind == QLatin1String("nn"))
+            // The browsers' stores are measured against the floor of the bookmark file of the same links.
+            const QString sourceKind = run == 0 ? kind : (kind == QLatin1String("ms") ? kind : QStringLiteral("nn"));
+            const QString source = sourceKind == QLatin1String("ms")
+                                       ? space.favorites()
+                                       : space.root.filePath(kind + QStringLiteral(".store"));
+            if (sourceKind == QLatin1String("nn"))
                 benchdata::writeBookmarkFile(source, links, kFirstLink);
+            else if (sourceKind == QLatin1String("places"))
+                benchdata::writePlacesDatabase(source, links, kFirstLink);
+            else if (sourceKind == QLatin1String("chromium"))
+                benchdata::writeChromiumBookmarks(source, links, kFirstLink);
             else
                 benchdata::writeFavorites(source, links, kFirstLink);
             benchdata::writeSettings(space.config(), policy, space.bookmarks(), space.favorites());
             // The program imports into the category it opens first: the first one listed.
             const QString target = CategoryFolder(space.data()).names().value(0);
             results[run] =
-                run == 0 ? job({QStringLiteral("import"), kind, source, space.data(), space.config()})
-                         : job({QStringLiteral("floor"), kind, source, space.data(), target, QString::number(policy)});
+                run == 0
+                    ? job({QStringLiteral("import"), kind, source, space.data(), space.config()})
+                    : job({QStringLiteral("floor"), sourceKind, source, space.data(), target, QString::number(policy)});
         }
         bench::printRow(name, results[0], results[1]);
+    }
+
+    void exportAll(int items) const {
+        const QString name = QStringLiteral("export %1 items (floor: the same bytes, one write)").arg(items);
+        if (!wanted(name))
+            return;
+        Workspace space;
+        benchdata::writeStore(space.data(), kStoreCategories, items, 0);
+        const QString file = space.root.filePath(QStringLiteral("export.html"));
+        const bench::Measurement measured = job({QStringLiteral("export"), space.data(), file});
+        const bench::Measurement floor = bench::fastest(kRuns, [&] {
+            return job({QStringLiteral("floor-export"), file, space.root.filePath(QStringLiteral("copy.html"))});
+        });
+        bench::printRow(name, measured, floor);
     }
 
 private:
@@ -142,5 +171,8 @@ int main(int argc, char* argv[]) {
     for (int store : {0, kStoreItems})
         for (int policy : {0, 2})
             bench.import(QStringLiteral("ms"), 5000, store, policy);
+    for (const char* store : {"places", "chromium"})
+        bench.import(QString::fromLatin1(store), 20000, kStoreItems, 0);
+    bench.exportAll(50000);
     return 0;
 }

@@ -7,6 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace benchdata {
 namespace {
@@ -94,6 +100,95 @@ void writeBookmarkFile(const QString& path, int count, int first) {
     bytes += (count > 0 ? "    </DL><p>\n" : "");
     bytes += "</DL>\n";
     writeBytes(path, bytes);
+}
+
+void writePlacesDatabase(const QString& path, int count, int first) {
+    const QString connection = QStringLiteral("bench places");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot write %s", qPrintable(path));
+        QSqlQuery query(db);
+        const auto run = [&](const QString& statement) {
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+        };
+        run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(QStringLiteral("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR, "
+                           "rev_host LONGVARCHAR, visit_count INTEGER DEFAULT 0, guid TEXT)"));
+        run(QStringLiteral("CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL, "
+                           "parent INTEGER, position INTEGER, title LONGVARCHAR, keyword_id INTEGER, "
+                           "folder_type TEXT, dateAdded INTEGER, lastModified INTEGER, guid TEXT)"));
+        db.transaction();
+        const QStringList roots = {QStringLiteral("root________"), QStringLiteral("menu________"),
+                                   QStringLiteral("toolbar_____"), QStringLiteral("tags________"),
+                                   QStringLiteral("unfiled_____"), QStringLiteral("mobile______")};
+        int nextId = 1;
+        const auto addEntry = [&](int type, const QVariant& fk, int parent, int position, const QString& title) {
+            query.prepare(QStringLiteral("INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, "
+                                         "dateAdded, lastModified, guid) VALUES (?, ?, ?, ?, ?, ?, "
+                                         "1700000000000000, 1700000001000000, ?)"));
+            const int id = nextId++;
+            for (const QVariant& value :
+                 {QVariant(id), QVariant(type), fk, QVariant(parent), QVariant(position), QVariant(title),
+                  QVariant(id <= roots.size() ? roots[id - 1] : QString::number(id))})
+                query.addBindValue(value);
+            if (!query.exec())
+                qFatal("%s", qPrintable(query.lastError().text()));
+            return id;
+        };
+        for (int r = 0; r < roots.size(); ++r)
+            addEntry(2, {}, r == 0 ? 0 : 1, r == 0 ? 0 : r - 1, QString());
+        int folder = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i % 500 == 0)
+                folder = addEntry(2, {}, 2, i / 500, QStringLiteral("Folder %1").arg(i / 500));
+            query.prepare(QStringLiteral("INSERT INTO moz_places (id, url, title) VALUES (?, ?, ?)"));
+            query.addBindValue(i + 1);
+            query.addBindValue(url(first + i));
+            query.addBindValue(title(first + i));
+            if (!query.exec())
+                qFatal("%s", qPrintable(query.lastError().text()));
+            addEntry(1, i + 1, folder, i % 500, title(first + i));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void writeChromiumBookmarks(const QString& path, int count, int first) {
+    QJsonArray folders;
+    QJsonArray links;
+    for (int i = 0; i <= count; ++i) {
+        if ((i % 500 == 0 && i > 0) || i == count) {
+            folders.append(QJsonObject{{"type", "folder"},
+                                       {"name", QStringLiteral("Folder %1").arg(folders.size())},
+                                       {"id", QString::number(count + folders.size() + 10)},
+                                       {"date_added", "13340000000000000"},
+                                       {"children", links}});
+            links = QJsonArray();
+        }
+        if (i == count)
+            break;
+        links.append(QJsonObject{{"type", "url"},
+                                 {"name", title(first + i)},
+                                 {"url", url(first + i)},
+                                 {"id", QString::number(i + 10)},
+                                 {"guid", QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar(u'0'))},
+                                 {"date_added", "13340000000000000"},
+                                 {"date_last_used", "0"}});
+    }
+    const auto root = [](const char* name, const QJsonArray& children) {
+        return QJsonObject{{"type", "folder"}, {"name", name}, {"children", children}};
+    };
+    const QJsonObject document{{"checksum", "00000000000000000000000000000000"},
+                               {"roots", QJsonObject{{"bookmark_bar", root("Bookmarks bar", folders)},
+                                                     {"other", root("Other bookmarks", {})},
+                                                     {"synced", root("Mobile bookmarks", {})}}},
+                               {"version", 1}};
+    writeBytes(path, QJsonDocument(document).toJson());
 }
 
 void writeFavorites(const QString& directory, int count, int first) {

@@ -2,10 +2,12 @@
 
 #include "benchmeasure.h"
 
+#include "export/bookmarkexport.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/frmitemslist.h"
 #include "mainwindow/itemgrid.h"
+#include "store/categoryfolder.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"
 #include "support/errorlog.h"
@@ -72,12 +74,13 @@ QStringList favoritesFiles(const QString& directory) {
     return files;
 }
 
-// import nn|ms <source> <data> <config>: the program started on the data, then the import, up to the reloaded grid.
+// import nn|places|chromium|ms <source> <data> <config>: the program started on the data, then the import (the
+// bookmark import for the first three, the favorites import for ms), up to the reloaded grid.
 int importJob(int argc, char* argv[], const QStringList& arguments) {
     QApplication app(argc, argv);
     Program program(arguments.at(3), arguments.at(4));
     program.window.Form_Load();
-    const bool navigator = arguments.at(1) == QLatin1String("nn");
+    const bool navigator = arguments.at(1) != QLatin1String("ms");
     program.settings.save(settings::system, navigator ? QStringLiteral("sys_NN_bkmrk") : QStringLiteral("sys_MS_bkmrk"),
                           arguments.at(2));
     QAction* command =
@@ -118,6 +121,29 @@ int startupJob(int argc, char* argv[], const QStringList& arguments, const bench
         return 1;
     program.window.repaint();
     app.processEvents();
+    span.report();
+    return 0;
+}
+
+// export <data> <file>: every category written as a bookmark file, whole.
+int exportJob(const QStringList& arguments) {
+    bench::JobSpan span;
+    BookmarkExport(CategoryFolder(arguments.at(1))).writeTo(arguments.at(2));
+    span.report();
+    return 0;
+}
+
+// floor-export <file> <copy>: the same bytes, already in memory, written with one write.
+int exportFloorJob(const QStringList& arguments) {
+    QFile source(arguments.at(1));
+    if (!source.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = source.readAll();
+    bench::JobSpan span;
+    QFile copy(arguments.at(2));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || copy.write(bytes) != bytes.size())
+        return 1;
+    copy.close();
     span.report();
     return 0;
 }
@@ -185,6 +211,10 @@ int run(int argc, char* argv[], const QStringList& arguments) {
         return startupJob(argc, argv, arguments, fromStart);
     if (job == QLatin1String("floor"))
         return floorJob(arguments);
+    if (job == QLatin1String("export"))
+        return exportJob(arguments);
+    if (job == QLatin1String("floor-export"))
+        return exportFloorJob(arguments);
     std::fprintf(stderr, "unknown job %s\n", qPrintable(job));
     return 2;
 }

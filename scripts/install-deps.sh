@@ -5,15 +5,16 @@
 set -euo pipefail
 set_of=${1:-test}
 # Building and running: the compiler, Qt, and the Arial-metric face the windows are laid out for; python3 packs the
-# browser extension and openssl signs its Chromium package at build time.
-run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation2 python3 openssl)
+# browser extension and openssl signs its Chromium package at build time; libqt6sql6-sqlite is the SQLite driver
+# through which the bookmark import reads Firefox's places.sqlite (qt6-base-dev brings Qt Sql's headers).
+run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation2 python3 openssl libqt6sql6-sqlite)
 # Testing: a display of its own and a tool to drive it (xvfb, xauth, xdotool); the desktop entry, AppStream metadata
 # and the .deb checked and made (desktop-file-utils, appstream, dpkg-dev, file, lintian); trayer hosts a tray for the
 # tray test; python3 makes the favorites fixture; MinGW-w64 checks that the Windows conversation client builds;
 # clang and its runtime build the fuzz targets; time measures the peak memory of the benchmark's floor programs.
 test_packages=(xvfb xauth xdotool desktop-file-utils appstream dpkg-dev file lintian trayer g++-mingw-w64-x86-64-posix
   python3 clang-14 libclang-rt-14-dev time)
-# The real-browser test runs Firefox ESR and Chromium headless.
+# The real-browser tests run Firefox ESR and Chromium headless (and make real bookmark stores with them).
 test_packages+=(firefox-esr chromium)
 case $set_of in
   run) packages=("${run_packages[@]}") ;;

@@ -1,8 +1,10 @@
 // Vantorel: the command line, where the data lives, the single-copy test, and the main window.
 
+#include "export/exportcommand.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/frmitemslist.h"
 #include "setup/browserconnection.h"
+#include "store/categoryfolder.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"
 #include "support/commandline.h"
@@ -40,6 +42,13 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status =
             commandline::handle(arguments, out, err, {browserTask(true), browserTask(false)}))
         return *status;
+    // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
+    const QString programDirectory =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantorel");
+    // The export reads the category files, which every writer replaces in one step: it needs no window, no
+    // single-copy claim, and changes nothing but the file it writes.
+    if (const QString exportFile = commandline::exportFile(arguments); !exportFile.isEmpty())
+        return exportcommand::fromCommandLine(CategoryFolder(programDirectory), exportFile, err);
 
     QApplication::setApplicationName(product::name);
     QApplication::setOrganizationName(product::name);
@@ -53,9 +62,6 @@ int main(int argc, char* argv[]) {
     // The window may live hidden behind its tray icon, so the program ends only when it is unloaded or closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
-    const QString programDirectory =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantorel");
     QDir().mkpath(programDirectory);
     const QString settingsPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                  QStringLiteral("/Vantorel/Vantorel.ini");

@@ -10,6 +10,7 @@ namespace bookmarkline {
 struct Link {
     QString title;
     QString url;
+    bool operator==(const Link&) const = default;
 };
 
 // The link of a line holding "<A HREF=" (in exactly this letter case) followed by a double quote, the URL, a

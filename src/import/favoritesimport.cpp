@@ -1,5 +1,6 @@
 #include "favoritesimport.h"
 
+#include "bookmarkstore.h"
 #include "favoritefile.h"
 #include "importhost.h"
 #include "importprogress.h"
@@ -66,7 +67,10 @@ void FavoritesImport::run() {
         {
             // The items are written in blocks; the last one before the count is told.
             HeldItems heldItems(m_host);
-            importFolders(folder);
+            if (QFileInfo(folder).isFile())
+                importFile(folder);
+            else
+                importFolders(folder);
             heldItems.end();
         }
         if (mnMSImported > 0)
@@ -88,7 +92,7 @@ bool FavoritesImport::refuseFolder(const QString& folder) {
     QString refusal;
     if (folder.isEmpty())
         refusal = QStringLiteral("No MS Internet Explorer favorites folder is set up.  Please check your setup.");
-    else if (!QFileInfo(folder).isDir())
+    else if (!QFileInfo(folder).isDir() && !QFileInfo(folder).isFile())
         refusal = QStringLiteral("Can't find the MS Internet Explorer favorites folder ") + folder +
                   QStringLiteral(".  Please check your setup.");
     if (refusal.isEmpty())
@@ -136,19 +140,39 @@ int FavoritesImport::mfImpMSDir(const QString& cDir, int& duplicates) {
             msCheckforMSURL(title, url, withSeparator(cDir) + name);
             if (url.isEmpty())
                 continue;
-            if (m_host.mfImportMSURL(title, url) != 0)
-                ++mnMSImported;
-            else if (title.isEmpty() && url.isEmpty())
+            if (!offer(title, url, duplicates))
                 return kCancel;
-            else
-                ++duplicates;
-            m_host.setStatusLine(importprogress::counts(importprogress::explorer, mnMSImported, duplicates));
         }
         return mnMSImported;
     } catch (const RuntimeError& error) {
         m_log.gsLogError(error.number(), error.description(), kFolderLocation, true);
         return kFailed;
     }
+}
+
+void FavoritesImport::importFile(const QString& path) {
+    // Read before the first link goes in: a damaged store adds nothing.
+    const BookmarkStore store(path);
+    int duplicates = 0;
+    store.forEachLink([&](bookmarkline::Link& link) {
+        if (link.url.isEmpty())
+            return true;
+        if (offer(link.title, link.url, duplicates))
+            return true;
+        m_host.setStatusLine(QString());
+        return false;
+    });
+}
+
+bool FavoritesImport::offer(QString& title, QString& url, int& duplicates) {
+    if (m_host.mfImportMSURL(title, url) != 0)
+        ++mnMSImported;
+    else if (title.isEmpty() && url.isEmpty())
+        return false;
+    else
+        ++duplicates;
+    m_host.setStatusLine(importprogress::counts(importprogress::explorer, mnMSImported, duplicates));
+    return true;
 }
 
 void FavoritesImport::msCheckforMSURL(QString& /*Title*/, QString& URL, const QString& cFileName) {

@@ -1,6 +1,8 @@
 #pragma once
 // Imports a favorites folder (named by the setting "sys_MS_bkmrk") into the open category: the favorites of the
-// folder itself, then those of each of its direct subfolders, each through the duplicate check.
+// folder itself, then those of each of its direct subfolders, each through the duplicate check. When the setting
+// names a file instead (a Chromium Bookmarks file, Firefox's places.sqlite or a bookmark file), its links are
+// imported the same way.
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,9 @@ public:
 
 private:
     void importFolders(QString folder);
+    void importFile(const QString& path);
+    // Offers one favorite to the duplicate check and counts it; false when the user cancelled.
+    bool offer(QString& title, QString& url, int& duplicates);
     bool refuseFolder(const QString& folder);
     void reportFolderError(const QString& folder);
 

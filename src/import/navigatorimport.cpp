@@ -1,13 +1,12 @@
 #include "navigatorimport.h"
 
-#include "bookmarkline.h"
+#include "bookmarkstore.h"
 #include "importhost.h"
 #include "importprogress.h"
 
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
-#include "support/textfile.h"
 #include "support/ui.h"
 
 namespace {
@@ -29,18 +28,17 @@ void NavigatorImport::msCheckForNNURL() {
     try {
         const QString path =
             m_settings.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
-        // Read whole before the first link goes in, and gone through line by line without a copy of each.
-        const QByteArray bytes = textfile::readBytes(path);
+        // Read before the first link goes in: a damaged store adds nothing.
+        const BookmarkStore store(path);
         // The items are written in blocks; the last one before the count is told.
         HeldItems heldItems(m_host);
-        textfile::forEachLine(bytes, [&](QStringView line) {
-            std::optional<bookmarkline::Link> link = bookmarkline::parse(line);
+        store.forEachLink([&](bookmarkline::Link& link) {
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.
-            if (!link || link->url.isEmpty())
+            if (link.url.isEmpty())
                 return true;
-            if (m_host.mfImportNNURL(link->title, link->url) != 0) {
+            if (m_host.mfImportNNURL(link.title, link.url) != 0) {
                 ++imported;
-            } else if (link->title.isEmpty() && link->url.isEmpty()) {
+            } else if (link.title.isEmpty() && link.url.isEmpty()) {
                 m_host.setStatusLine(QString());
                 return false;
             } else {

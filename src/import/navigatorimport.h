@@ -1,6 +1,7 @@
 #pragma once
-// Imports the links of a browser's bookmark file (its name in the setting "sys_NN_bkmrk") into the open category,
-// each through the duplicate check, counting what was added and what was refused.
+// Imports the links of a browser's bookmark store (named by the setting "sys_NN_bkmrk": a bookmark file, Firefox's
+// places.sqlite or a Chromium Bookmarks file) into the open category, each through the duplicate check, counting
+// what was added and what was refused.
 
 class ErrorLog;
 class ImportHost;

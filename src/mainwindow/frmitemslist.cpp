@@ -7,6 +7,7 @@
 #include "categoryoutline.h"
 #include "frmcategory.h"
 #include "frmproperties.h"
+#include "export/exportcommand.h"
 #include "import/favoritesimport.h"
 #include "import/navigatorimport.h"
 #include "itemgrid.h"
@@ -225,6 +226,8 @@ void frmItemsList::buildMenus() {
             &QAction::triggered, this, &frmItemsList::mnuPBookNN_Click);
     connect(addEntry(book, QStringLiteral("mnuPBookMS"), QStringLiteral("...&MS Internet Explorer(r)")),
             &QAction::triggered, this, &frmItemsList::mnuPBookMS_Click);
+    connect(addEntry(mnuPopup, QStringLiteral("mnuPExport"), QStringLiteral("Export &Bookmarks to...")),
+            &QAction::triggered, this, &frmItemsList::mnuPExport_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep6"));
     connect(addEntry(mnuPopup, QStringLiteral("mnuPNew"), QStringLiteral("&New Item...")), &QAction::triggered, this,
             &frmItemsList::mnuPNew_Click);
@@ -734,7 +737,7 @@ void frmItemsList::popUpItemMenu(const QPoint& point) {
         grdItems->setCurrentRow(row);
     for (const char* name : {"mnuPProp", "mnuPDelete", "mnuPLoad", "mnuPCut", "mnuPCopy"})
         findChild<QAction*>(QLatin1String(name))->setEnabled(overRow);
-    for (const char* name : {"mnuPNew", "mnuPImport", "mnuPBook"})
+    for (const char* name : {"mnuPNew", "mnuPImport", "mnuPBook", "mnuPExport"})
         findChild<QAction*>(QLatin1String(name))->setEnabled(true);
     findChild<QAction*>(QStringLiteral("mnuPPaste"))->setEnabled(!m_itemClipboard.isEmpty());
     if (grdItems->caption() == kItemList) {
@@ -1005,6 +1008,10 @@ void frmItemsList::mnuPBookNN_Click() {
 
 void frmItemsList::mnuPBookMS_Click() {
     runImport([this] { FavoritesImport(*this, m_context.settings, m_context.ui, m_context.log).run(); });
+}
+
+void frmItemsList::mnuPExport_Click() {
+    exportcommand::fromMenu(m_folder, *m_context.fileDialog, this, m_context.log);
 }
 
 void frmItemsList::runImport(const std::function<void()>& import) {

@@ -161,6 +161,7 @@ private:
     void mnuTLoadMSIE_Click();
     void mnuPBookNN_Click();
     void mnuPBookMS_Click();
+    void mnuPExport_Click();
 
     AppContext& m_context;
     SingleCopy& m_singleCopy;

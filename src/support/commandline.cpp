@@ -36,9 +36,13 @@ QString helpText(const QString& program) {
                           "  -v, --version            Show the version and exit.\n"
                           "  --connect-browsers       Let Firefox and Chromium-family browsers answer the\n"
                           "                           program (their extension and its host), and exit.\n"
-                          "  --disconnect-browsers    Undo --connect-browsers, and exit.\n")
+                          "  --disconnect-browsers    Undo --connect-browsers, and exit.\n"
+                          "  --export FILE            Write every category to FILE as a bookmark file that\n"
+                          "                           browsers import, and exit.\n")
         .arg(program, product::title);
 }
+
+const QCommandLineOption kExport(QStringLiteral("export"), QString(), QStringLiteral("file"));
 
 void addHidden(QCommandLineParser& parser, const QString& name, const QString& valueName) {
     QCommandLineOption option(name, QString(), valueName);
@@ -62,6 +66,7 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
     parser.addOption(version);
     parser.addOption(connectBrowsers);
     parser.addOption(disconnectBrowsers);
+    parser.addOption(kExport);
     for (const QString& name : kQtOptionsWithValue)
         addHidden(parser, name, QStringLiteral("value"));
     for (const QString& name : kQtFlags)
@@ -98,6 +103,15 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
         }
     }
     return std::nullopt;
+}
+
+QString exportFile(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(kExport);
+    // Everything else was checked by handle().
+    parser.parse(arguments);
+    return parser.value(kExport);
 }
 
 } // namespace commandline

@@ -21,4 +21,6 @@ struct Tasks {
 // Empty when the program starts as usual; otherwise the status to end with at once, having written help, the
 // version or a task's output to out, or a usage message to err. arguments[0] is the program's own name.
 std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err, const Tasks& tasks = {});
+// The file "--export FILE" names, for arguments that handle() let pass; empty when the program starts as usual.
+QString exportFile(const QStringList& arguments);
 } // namespace commandline

@@ -14,6 +14,12 @@ QString QtFileDialog::openFile(QWidget* parent, const QString& title, const QStr
     return QFileDialog::getOpenFileName(parent, title, directory, toQtFilter(filter));
 }
 
+QString QtFileDialog::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& startPath) {
+    // A bare file name opens in the dialog's default folder, as openFile does.
+    const QString start = QFileInfo(startPath).isAbsolute() ? startPath : QString();
+    return QFileDialog::getSaveFileName(parent, title, start, toQtFilter(filter));
+}
+
 QString QtFileDialog::toQtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;

@@ -49,6 +49,8 @@ QString RuntimeError::describe(int number) {
         return QStringLiteral("Path/File access error");
     case rterr::PathNotFound:
         return QStringLiteral("Path not found");
+    case rterr::InvalidFileFormat:
+        return QStringLiteral("Invalid file format");
     case rterr::NoDdeAnswer:
         return QStringLiteral("No foreign application responded to a DDE initiate");
     case rterr::DdeRefused:

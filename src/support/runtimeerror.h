@@ -17,6 +17,7 @@ inline constexpr int DiskFull = 61;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
+inline constexpr int InvalidFileFormat = 321;
 inline constexpr int NoDdeAnswer = 282;
 inline constexpr int DdeRefused = 285;
 inline constexpr int DdeTimeout = 286;

@@ -1,6 +1,7 @@
 // Item lines, the category folder's files, their backups and their encoding.
 
 #include "emptycurrentdirectory.h"
+#include "filesizelimit.h"
 #include "testenvironment.h"
 
 #include "fixedclock.h"
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 class tst_CategoryFiles : public QObject {
     Q_OBJECT
@@ -153,20 +152,13 @@ void tst_CategoryFiles::failedRewriteLeavesFileAsItWas() {
     TestEnvironment env;
     CategoryFolder folder(env.programDir.path());
     env.writeCategory("Work", {"!old!"});
-    // A file-size limit makes the write fail whoever runs the test.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &limited);
     int number = 0;
     try {
+        const FileSizeLimit limit(64);
         folder.rewrite("Work", {QString(200, 'x')});
     } catch (const RuntimeError& error) {
         number = error.number();
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
     QVERIFY(number != 0);
     QCOMPARE(env.readFile("Work.vtl"), QByteArray("!old!\r\n"));
     QCOMPARE(QDir(env.programDir.path()).entryList({"*.vtl"}), QStringList{"Work.vtl"});

@@ -11,3 +11,8 @@ QString ScriptedFileDialog::openFile(QWidget* /*parent*/, const QString& title, 
     }
     return m_answers.dequeue();
 }
+
+QString ScriptedFileDialog::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                     const QString& startPath) {
+    return openFile(parent, title, filter, startPath);
+}

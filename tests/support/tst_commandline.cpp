@@ -1,5 +1,6 @@
 // The command line: help and version answer and end; unknown options and arguments end with a usage message;
-// no options, or only Qt's own, start the program; the browser tasks run and end it.
+// no options, or only Qt's own, start the program; the browser tasks run and end it; --export names the file to
+// write instead.
 
 #include "support/commandline.h"
 
@@ -10,6 +11,8 @@ class tst_CommandLine : public QObject {
 private slots:
     void handles_data();
     void handles();
+    void exportFile_data();
+    void exportFile();
 };
 
 void tst_CommandLine::handles_data() {
@@ -55,6 +58,29 @@ void tst_CommandLine::handles() {
     QCOMPARE(result.value_or(-1), status);
     QVERIFY2(out.isEmpty() ? outText.isEmpty() : outText.startsWith(out), qPrintable(outText));
     QVERIFY2(err.isEmpty() ? errText.isEmpty() : errText.startsWith(err), qPrintable(errText));
+}
+
+void tst_CommandLine::exportFile_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status"); // -1: the program goes on, to export
+    QTest::addColumn<QString>("file");
+    QTest::newRow("export") << QStringList{"vantorel", "--export", "/tmp/b.html"} << -1 << "/tmp/b.html";
+    QTest::newRow("with qt's own") << QStringList{"vantorel", "-platform", "offscreen", "--export=b.html"} << -1
+                                   << "b.html";
+    QTest::newRow("without its file") << QStringList{"vantorel", "--export"} << 2 << QString();
+    QTest::newRow("none") << QStringList{"vantorel"} << -1 << QString();
+}
+
+void tst_CommandLine::exportFile() {
+    QFETCH(QStringList, arguments);
+    QString outText;
+    QString errText;
+    QTextStream outStream(&outText);
+    QTextStream errStream(&errText);
+    QTEST(commandline::handle(arguments, outStream, errStream).value_or(-1), "status");
+    QVERIFY(outText.isEmpty());
+    if (errText.isEmpty())
+        QTEST(commandline::exportFile(arguments), "file");
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
