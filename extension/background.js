@@ -24,7 +24,7 @@ async function lastFocusedWindow() {
 
 async function windowInfo() {
   const win = await lastFocusedWindow();
-  if (!win) return { error: "no browser window is open" };
+  if (!win) return { error: "no browser window is open, or only private ones, which the extension does not see" };
   if (win.incognito) return { error: "the window is a private window" };
   const tab = (win.tabs || []).find((t) => t.active);
   if (!tab) return { error: "the window shows no tab" };

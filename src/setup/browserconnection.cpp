@@ -1,5 +1,7 @@
 #include "browserconnection.h"
 
+#include "browserfinder.h"
+
 #include "support/product.h"
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
@@ -20,17 +22,6 @@ namespace {
 const QString kHostName = QStringLiteral("com.example.tarnwick.vantorel");
 const QString kManifestFile = kHostName + QStringLiteral(".json");
 const QString kCrxFile = QStringLiteral("vantorel.crx");
-
-// Chromium-family browsers by the folder of their profiles under the configuration home.
-const QList<std::pair<QString, QString>> kChromiumFolders = {
-    {QStringLiteral("Chromium"), QStringLiteral("chromium")},
-    {QStringLiteral("Google Chrome"), QStringLiteral("google-chrome")},
-    {QStringLiteral("Google Chrome Beta"), QStringLiteral("google-chrome-beta")},
-    {QStringLiteral("Google Chrome Dev"), QStringLiteral("google-chrome-unstable")},
-    {QStringLiteral("Brave"), QStringLiteral("BraveSoftware/Brave-Browser")},
-    {QStringLiteral("Microsoft Edge"), QStringLiteral("microsoft-edge")},
-    {QStringLiteral("Vivaldi"), QStringLiteral("vivaldi")},
-};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -59,18 +50,6 @@ void remove(const QString& path, QStringList& lines) {
     QDir().rmdir(QFileInfo(path).path());
 }
 
-// The sections of an INI file with their keys, in file order.
-QList<std::pair<QString, QMap<QString, QString>>> iniSections(const QByteArray& bytes) {
-    QList<std::pair<QString, QMap<QString, QString>>> sections;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']'))
-            sections.append({line.mid(1, line.size() - 2), {}});
-        else if (line.contains(u'=') && !sections.isEmpty())
-            sections.last().second.insert(line.section(u'=', 0, 0).trimmed(), line.section(u'=', 1).trimmed());
-    }
-    return sections;
-}
 } // namespace
 
 BrowserConnection::Install BrowserConnection::locate(const QString& programDirectory) {
@@ -100,16 +79,9 @@ void BrowserConnection::connectAndShow(Ui& ui) {
 
 QList<BrowserConnection::Chromium> BrowserConnection::chromiumBrowsers() const {
     QList<Chromium> found;
-    for (const auto& [name, folder] : kChromiumFolders) {
-        const QString path = QDir(m_configHome).filePath(folder);
-        if (QFileInfo(path).isDir())
-            found.append({name, path});
-    }
+    for (const auto& [name, folder] : BrowserFinder(m_home, m_configHome, {}).chromiumFolders())
+        found.append({name, folder});
     return found;
-}
-
-QString BrowserConnection::firefoxProfiles() const {
-    return QDir(m_home).filePath(QStringLiteral(".mozilla/firefox"));
 }
 
 QString BrowserConnection::firefoxManifestPath() const {
@@ -117,37 +89,14 @@ QString BrowserConnection::firefoxManifestPath() const {
 }
 
 QStringList BrowserConnection::firefoxProfileFolders(bool defaultOnly) const {
-    const auto sections = iniSections(readAll(QDir(firefoxProfiles()).filePath(QStringLiteral("profiles.ini"))));
-    QStringList all;
-    QString chosen;
-    for (const auto& [name, keys] : sections) {
-        if (!name.startsWith(QStringLiteral("Profile")) || keys.value(QStringLiteral("Path")).isEmpty())
-            continue;
-        const QString path = keys.value(QStringLiteral("IsRelative")) == u'0'
-                                 ? keys.value(QStringLiteral("Path"))
-                                 : QDir(firefoxProfiles()).filePath(keys.value(QStringLiteral("Path")));
-        // Nothing outside the home is touched, whatever the file names.
-        if (!QDir::cleanPath(path).startsWith(QDir::cleanPath(m_home) + u'/'))
-            continue;
-        all << QDir::cleanPath(path);
-        if (keys.value(QStringLiteral("Default")) == u'1' && chosen.isEmpty())
-            chosen = all.last();
+    QStringList profiles;
+    for (const QString& profile : BrowserFinder(m_home, m_configHome, {}).firefoxProfiles()) {
+        // Nothing outside the home is touched, whatever profiles.ini names.
+        const QString folder = QDir::cleanPath(profile);
+        if (folder.startsWith(QDir::cleanPath(m_home) + u'/') && !profiles.contains(folder))
+            profiles << folder;
     }
-    // The profile the installed Firefox starts with comes first; older files mark it Default=1.
-    for (const auto& [name, keys] : sections) {
-        if (name.startsWith(QStringLiteral("Install")) && !keys.value(QStringLiteral("Default")).isEmpty()) {
-            const QString path =
-                QDir::cleanPath(QDir(firefoxProfiles()).filePath(keys.value(QStringLiteral("Default"))));
-            if (all.contains(path))
-                chosen = path;
-            break;
-        }
-    }
-    if (!defaultOnly)
-        return all;
-    if (chosen.isEmpty() && all.size() == 1)
-        chosen = all.first();
-    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+    return defaultOnly ? profiles.mid(0, 1) : profiles;
 }
 
 bool BrowserConnection::connectBrowsers(QStringList& lines) const {

@@ -39,7 +39,6 @@ private:
         QString folder;
     };
     QList<Chromium> chromiumBrowsers() const;
-    QString firefoxProfiles() const;
     QStringList firefoxProfileFolders(bool defaultOnly) const;
     QString firefoxManifestPath() const;
 

@@ -13,14 +13,15 @@ const QStringList kChromiumPrograms = {QStringLiteral("chromium"),      QStringL
                                        QStringLiteral("google-chrome"), QStringLiteral("google-chrome-stable"),
                                        QStringLiteral("brave-browser"), QStringLiteral("microsoft-edge"),
                                        QStringLiteral("vivaldi")};
-// The folders under the configuration folder where Chromium-family browsers keep their profiles.
-const QStringList kChromiumFolders = {QStringLiteral("chromium"),
-                                      QStringLiteral("google-chrome"),
-                                      QStringLiteral("google-chrome-beta"),
-                                      QStringLiteral("google-chrome-unstable"),
-                                      QStringLiteral("BraveSoftware/Brave-Browser"),
-                                      QStringLiteral("microsoft-edge"),
-                                      QStringLiteral("vivaldi")};
+// The Chromium-family browsers by the folder under the configuration folder where they keep their profiles.
+const QList<std::pair<QString, QString>> kChromiumFolders = {
+    {QStringLiteral("Chromium"), QStringLiteral("chromium")},
+    {QStringLiteral("Google Chrome"), QStringLiteral("google-chrome")},
+    {QStringLiteral("Google Chrome Beta"), QStringLiteral("google-chrome-beta")},
+    {QStringLiteral("Google Chrome Dev"), QStringLiteral("google-chrome-unstable")},
+    {QStringLiteral("Brave"), QStringLiteral("BraveSoftware/Brave-Browser")},
+    {QStringLiteral("Microsoft Edge"), QStringLiteral("microsoft-edge")},
+    {QStringLiteral("Vivaldi"), QStringLiteral("vivaldi")}};
 
 struct IniSection {
     QString name;
@@ -107,7 +108,7 @@ QString BrowserFinder::firefoxBookmarks() const {
     // Firefox keeps its profiles in the old folder while it exists, and under the configuration folder otherwise.
     for (const QString& root : {QDir(m_home).filePath(QStringLiteral(".mozilla/firefox")),
                                 QDir(configFolder()).filePath(QStringLiteral("mozilla/firefox"))}) {
-        for (const QString& profile : firefoxProfiles(root)) {
+        for (const QString& profile : ::firefoxProfiles(root)) {
             const QString places = QDir(profile).filePath(QStringLiteral("places.sqlite"));
             if (QFileInfo(places).isFile())
                 return QDir::cleanPath(places);
@@ -117,7 +118,7 @@ QString BrowserFinder::firefoxBookmarks() const {
 }
 
 QString BrowserFinder::chromiumBookmarks() const {
-    for (const QString& browser : kChromiumFolders) {
+    for (const auto& [name, browser] : kChromiumFolders) {
         const QDir folder(QDir(configFolder()).filePath(browser));
         // The first profile a browser makes is "Default"; later ones are "Profile 1", "Profile 2", ...
         QStringList profiles{QStringLiteral("Default")};
@@ -129,6 +130,20 @@ QString BrowserFinder::chromiumBookmarks() const {
         }
     }
     return QString();
+}
+
+QStringList BrowserFinder::firefoxProfiles() const {
+    return ::firefoxProfiles(QDir(m_home).filePath(QStringLiteral(".mozilla/firefox")));
+}
+
+QList<std::pair<QString, QString>> BrowserFinder::chromiumFolders() const {
+    QList<std::pair<QString, QString>> found;
+    for (const auto& [name, folder] : kChromiumFolders) {
+        const QString path = QDir(configFolder()).filePath(folder);
+        if (QFileInfo(path).isDir())
+            found.append({name, path});
+    }
+    return found;
 }
 
 QString BrowserFinder::runnableProgram(const QString& program) const {

@@ -3,7 +3,10 @@
 // places.sqlite and the first Chromium-family profile's Bookmarks file. Reads only; finds nothing it cannot see.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 // What was found; an empty text where nothing was.
 struct FoundBrowsers {
@@ -29,6 +32,10 @@ public:
     QString chromiumProgram() const;
     QString firefoxBookmarks() const;
     QString chromiumBookmarks() const;
+    // The Firefox profile folders in the home's .mozilla/firefox, the one Firefox starts with first.
+    QStringList firefoxProfiles() const;
+    // The Chromium-family browsers whose profile folder exists under the configuration folder: name and folder.
+    QList<std::pair<QString, QString>> chromiumFolders() const;
 
     // The full path of a program given as a path or as a name to look for in the program folders; empty when it
     // does not exist or cannot be run.

@@ -86,6 +86,9 @@ run_browser() {
   else
     mkdir -p "$home/.config/chromium"
   fi
+  # The host gives the browser most of the program's time-out, which the driver sets long for a busy machine.
+  mkdir -p "$home/.config/Vantorel"
+  printf '[Browsers]\r\nDDETimeout=20000\r\n' >"$home/.config/Vantorel/Vantorel.ini"
   HOME=$home "$program" --connect-browsers >"$work/$name-connect.log" || fail "--connect-browsers failed for $name"
 
   if [ "$name" = firefox ]; then

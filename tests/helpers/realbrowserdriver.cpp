@@ -31,6 +31,8 @@ void RealBrowserDriver::startOn(MainWindowFixture& f, const QString& category, c
     // Were the program to start a browser, the stand-in would record it.
     f.env.settings.save(settings::browsers, QStringLiteral("NNPath"), QStringLiteral(VANTOREL_FAKE_BROWSER));
     f.env.settings.save(settings::browsers, QStringLiteral("MSIEPath"), QStringLiteral(VANTOREL_FAKE_BROWSER));
+    // A busy machine may slow a headless browser down: the test waits longer than a user would.
+    f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("20000"));
     QVERIFY(f.start());
     if (f.grid()->caption() != QStringLiteral("Item List - ") + category)
         f.openCategory(category);
