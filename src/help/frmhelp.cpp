@@ -1,9 +1,9 @@
 #include "frmhelp.h"
 
-#include "globals.h"
+#include "support/globals.h"
 #include "helptopic.h"
-#include "twips.h"
-#include "ui.h"
+#include "support/twips.h"
+#include "support/ui.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "frmlogo.h"
 
-#include "clock.h"
+#include "support/clock.h"
 #include "logopanel.h"
-#include "product.h"
-#include "twips.h"
-#include "ui.h"
+#include "support/product.h"
+#include "support/twips.h"
+#include "support/ui.h"
 
 #include <QCloseEvent>
 

@@ -1,6 +1,6 @@
 #include "helptopic.h"
 
-#include "product.h"
+#include "support/product.h"
 
 #include <array>
 
