@@ -4,6 +4,7 @@
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
 #include "support/textfile.h"
+#include "textorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,9 @@ QStringList CategoryFolder::names() const {
     names.reserve(files.size());
     for (const QString& file : files)
         names.append(file.chopped(kCategoryExtension.size()));
+    // The listing's own order on this platform is its storage order (hash order on most file systems); the
+    // categories come in the order a Windows listing gives, the same wherever the folder lies.
+    textorder::sort(names);
     return names;
 }
 

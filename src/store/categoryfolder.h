@@ -17,7 +17,7 @@ public:
     QString filePath(const QString& name) const;
     QString backupPath(const QString& name) const;
 
-    // The category names in the order the directory listing returns their files; the program does not sort them.
+    // The category names in listing order: a Windows directory listing's, letter case ignored (see textorder).
     QStringList names() const;
     bool exists(const QString& name) const;
 

@@ -17,7 +17,7 @@ class DuplicateIndex {
 public:
     explicit DuplicateIndex(const CategoryFolder& folder);
 
-    // The first category, in the order the directory listing returns the files, with a line that begins with key
+    // The first category, in listing order (see CategoryFolder::names), with a line that begins with key
     // ("!" title "!,!" URL "!"); empty when there is none. Raises what reading a category file raises.
     QString firstHolding(const QString& key);
     // Appends a line to a category's file (see CategoryFolder::appendLines), keeping what is known of that file
