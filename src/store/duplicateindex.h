@@ -34,6 +34,15 @@ public:
     // Writes the lines held and stops holding. On failure the lines held are dropped and the failure raised.
     void endHeldAppends();
 
+    // For a reader that keeps its own view of the category files (the find): every listed category in listing
+    // order, with a number that changes whenever its file may have changed, by this program or another, since the
+    // last call. Outside changes are taken in and held lines written first.
+    struct FileVersion {
+        QString category;
+        quint64 version = 0;
+    };
+    QList<FileVersion> fileVersions();
+
 private:
     struct File {
         // The part of each line that every duplicate key the line begins with shares (see keyPrefix()), each once:
@@ -41,6 +50,8 @@ private:
         QStringList prefixes;
         qint64 size = 0;
         bool current = false;
+        // Taken anew whenever what is known of the file is read or added to (see fileVersions()).
+        quint64 version = 0;
     };
 
     void appendNow(const QString& category, const QStringList& lines);
@@ -66,6 +77,9 @@ private:
     QHash<QString, QVarLengthArray<QString, 1>> m_holders;
     // Every listed file is current, so that a question need not look at them one by one.
     bool m_everyFileCurrent = false;
+
+    // The last version given to a file.
+    quint64 m_lastVersion = 0;
 
     // The lines appended and not yet written, all of one category.
     int m_holdingRuns = 0;
