@@ -28,7 +28,8 @@ QStringList wordsOf(const QString& text) {
     QStringList words = ItemSearch::folded(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     words.removeDuplicates();
     // The longest first: it is the one searched for in every file, and the rarest as a rule.
-    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return words;
 }
 } // namespace
@@ -122,7 +123,8 @@ int ItemSearch::fieldOf(const Category& category, int item, const QStringList& w
         int found = -1;
         for (int field = 0; field < 3 && found < 0; ++field) {
             // The field without the line break after it.
-            const QStringView text = QStringView(category.text).mid(starts[field], starts[field + 1] - starts[field] - 1);
+            const QStringView text =
+                QStringView(category.text).mid(starts[field], starts[field + 1] - starts[field] - 1);
             if (text.contains(word))
                 found = field;
         }

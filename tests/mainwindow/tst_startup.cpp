@@ -176,9 +176,9 @@ void tst_Startup::menusCarryTheirCaptions() {
     QStringList popup;
     for (QAction* action : f.control<QMenu>("mnuPopup")->actions())
         popup.append(action->objectName());
-    QCOMPARE(popup,
-             QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPSep6", "mnuPNew", "mnuPSep1",
-                          "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4", "mnuPProp"}));
+    QCOMPARE(popup, QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPSep6", "mnuPNew", "mnuPFind",
+                                 "mnuPSep1", "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4",
+                                 "mnuPProp"}));
 }
 
 void tst_Startup::deletedDefaultIsRecreatedBeforeThePaneFills() {
