@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,7 +65,7 @@ private:
 
 frmFind::frmFind(ItemSearch& search, ErrorLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window), m_search(search), m_log(log), txtFind(new QLineEdit(this)),
-      lstFound(new QTreeView(this)), lblFound(new QLabel(this)), m_model(new FoundItemsModel(search, this)) {
+      lstFound(new QTableView(this)), lblFound(new QLabel(this)), m_model(new FoundItemsModel(search, this)) {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find in All Categories"));
     twips::useDesignFont(this);
@@ -77,17 +77,22 @@ frmFind::frmFind(ItemSearch& search, ErrorLog& log, QWidget* parent)
     connect(txtFind, &QLineEdit::textChanged, this, &frmFind::txtFind_Change);
 
     lstFound->setObjectName(QStringLiteral("lstFound"));
+    // A table, not a tree: it lays out tens of thousands of rows at once without visiting each.
     lstFound->setModel(m_model);
-    lstFound->setRootIsDecorated(false);
-    lstFound->setUniformRowHeights(true);
-    lstFound->setAllColumnsShowFocus(true);
+    lstFound->setShowGrid(false);
+    lstFound->setWordWrap(false);
+    lstFound->verticalHeader()->hide();
+    lstFound->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstFound->verticalHeader()->setDefaultSectionSize(lstFound->fontMetrics().height() + 4);
     lstFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstFound->header()->setStretchLastSection(true);
+    lstFound->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFound->setTabKeyNavigation(false);
+    lstFound->horizontalHeader()->setStretchLastSection(true);
     lstFound->setColumnWidth(0, 250);
     lstFound->setColumnWidth(1, 250);
     lstFound->installEventFilter(this);
-    connect(lstFound, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(lstFound, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         lstFound->setCurrentIndex(index);
         lstFound_DblClick();
     });
@@ -108,7 +113,11 @@ frmFind::~frmFind() = default;
 
 bool frmFind::findAgain() {
     try {
-        m_model->reset(m_search.find(txtFind->text()));
+        QList<ItemSearch::Hit> hits = m_search.find(txtFind->text());
+        // The same answer (a blank typed after a word) leaves the list and its current row as they are.
+        if (hits.constData() == m_model->hits.constData() && hits.size() == m_model->hits.size())
+            return true;
+        m_model->reset(std::move(hits));
     } catch (const RuntimeError& error) {
         m_model->reset({});
         m_log.gsLogError(error.number(), error.description(), kLocation, true);

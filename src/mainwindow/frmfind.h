@@ -13,7 +13,7 @@ class FoundItemsModel;
 class ItemSearch;
 class QLabel;
 class QLineEdit;
-class QTreeView;
+class QTableView;
 
 class frmFind : public QWidget {
     Q_OBJECT
@@ -48,7 +48,7 @@ private:
     ItemSearch& m_search;
     ErrorLog& m_log;
     QLineEdit* txtFind;
-    QTreeView* lstFound;
+    QTableView* lstFound;
     QLabel* lblFound;
     FoundItemsModel* m_model;
     QTimer m_follow;

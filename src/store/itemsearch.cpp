@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 // Every old word lies within a new one: what holds the new words holds the old ones, so the new hits are among the
@@ -82,6 +83,9 @@ bool ItemSearch::refresh() {
         }
     }
     m_categories = std::move(next);
+    m_itemCount = 0;
+    for (const Category& category : std::as_const(m_categories))
+        m_itemCount += category.rows.size();
     return anyChange;
 }
 
@@ -138,8 +142,13 @@ int ItemSearch::fieldOf(const Category& category, int item, const QStringList& w
 QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
     const QStringList words = wordsOf(text);
     const bool filesChanged = refresh();
+    // A blank typed after a word asks the same again.
+    if (!filesChanged && words == m_words)
+        return m_hits;
     QList<Hit> hits;
-    if (!words.isEmpty() && !filesChanged && narrows(m_words, words)) {
+    // Looking again at most of the items one by one takes longer than scanning the texts afresh.
+    const bool fewHits = m_hits.size() * 4 < m_itemCount;
+    if (!words.isEmpty() && !filesChanged && fewHits && narrows(m_words, words)) {
         for (const Hit& old : std::as_const(m_hits)) {
             const int field = fieldOf(m_categories[old.category], old.item, words);
             if (field >= 0)
@@ -150,9 +159,10 @@ QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
         const QString& first = words.first();
         for (int c = 0; c < m_categories.size(); ++c) {
             const Category& category = m_categories[c];
+            int item = 0;
             for (qsizetype at = category.text.indexOf(first); at >= 0;) {
-                const auto fieldStart = std::upper_bound(category.starts.cbegin(), category.starts.cend(), at) - 1;
-                const int item = int((fieldStart - category.starts.cbegin()) / 3);
+                while (category.starts[3 * (item + 1)] <= at)
+                    ++item;
                 const int field = fieldOf(category, item, words);
                 if (field >= 0)
                     hits.append({c, item, field});
@@ -160,15 +170,20 @@ QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
             }
         }
     }
-    std::sort(hits.begin(), hits.end(), [this](const Hit& a, const Hit& b) {
-        if (a.field != b.field)
-            return a.field < b.field;
-        if (a.category != b.category)
-            return a.category < b.category;
-        const Category& category = m_categories[a.category];
-        return category.titleRank[a.item] < category.titleRank[b.item];
-    });
+    // Sorted by one number each: field, then category, then the item's place by title.
+    std::vector<std::pair<quint64, int>> order;
+    order.reserve(hits.size());
+    for (int i = 0; i < hits.size(); ++i) {
+        const Hit& hit = hits[i];
+        const quint64 rank = quint64(m_categories[hit.category].titleRank[hit.item]);
+        order.emplace_back((quint64(hit.field) << 60) | (quint64(hit.category) << 32) | rank, i);
+    }
+    std::sort(order.begin(), order.end());
+    QList<Hit> sorted;
+    sorted.reserve(hits.size());
+    for (const auto& [key, i] : order)
+        sorted.append(hits[i]);
     m_words = words;
-    m_hits = hits;
-    return hits;
+    m_hits = sorted;
+    return sorted;
 }

@@ -60,6 +60,7 @@ private:
     DuplicateIndex& m_index;
     const CategoryFolder& m_folder;
     QList<Category> m_categories;
+    qsizetype m_itemCount = 0;
     // The last question and its hits, which the next may narrow.
     QStringList m_words;
     QList<Hit> m_hits;

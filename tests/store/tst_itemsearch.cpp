@@ -37,10 +37,10 @@ struct Store {
     }
 
     void writeNews() const {
-        write(QStringLiteral("work"), {line("Daily news digest", "http://digest.example/"),
-                                       line("Team wiki", "http://wiki.example/news/daily"),
-                                       line("Standup notes", "http://notes.example/", "daily, with news of the week"),
-                                       line("News archive", "http://archive.example/")});
+        write(QStringLiteral("work"),
+              {line("Daily news digest", "http://digest.example/"), line("Team wiki", "http://wiki.example/news/daily"),
+               line("Standup notes", "http://notes.example/", "daily, with news of the week"),
+               line("News archive", "http://archive.example/")});
         write(QStringLiteral("Home"), {line("The daily News", "http://paper.example/"),
                                        line("Recipes", "http://food.example/", "Éclairs à la maison"),
                                        line("Café guide", "http://cafe.example/daily")});
@@ -66,8 +66,8 @@ void tst_ItemSearch::findsEveryWordBestFirst_data() {
         << "news daily"
         << QStringList{"Home: The daily News", "work: Daily news digest", "work: Team wiki", "work: Standup notes"};
     QTest::newRow("word order and blanks do not count")
-        << "  DAILY   news " << QStringList{"Home: The daily News", "work: Daily news digest", "work: Team wiki",
-                                            "work: Standup notes"};
+        << "  DAILY   news "
+        << QStringList{"Home: The daily News", "work: Daily news digest", "work: Team wiki", "work: Standup notes"};
     QTest::newRow("part of a word") << "arch" << QStringList{"work: News archive"};
     QTest::newRow("accents ignored both ways") << "eclair" << QStringList{"Home: Recipes"};
     QTest::newRow("accented word typed") << "CAFÉ" << QStringList{"Home: Café guide"};
@@ -83,14 +83,20 @@ void tst_ItemSearch::findsEveryWordBestFirst() {
     QCOMPARE(store.found(text), expected);
 }
 
-// Each letter typed narrows the last answer; the answers are those of a search afresh.
+// Each letter typed narrows the last answer where it was small; the answers are those of a search afresh.
 void tst_ItemSearch::narrowingAsTheUserTypesGivesWhatAFreshSearchGives() {
+    // Items holding none of the letters typed, so that the answers are few among many.
+    QStringList others;
+    for (int i = 0; i < 40; ++i)
+        others.append(line(QStringLiteral("Qq %1").arg(i), QStringLiteral("q:%1").arg(i)));
     Store typing;
     typing.writeNews();
+    typing.write(QStringLiteral("Others"), others);
     const QString typed = QStringLiteral("new dail");
     for (qsizetype length = 1; length <= typed.size(); ++length) {
         Store fresh;
         fresh.writeNews();
+        fresh.write(QStringLiteral("Others"), others);
         QCOMPARE(typing.found(typed.left(length)), fresh.found(typed.left(length)));
     }
     // A word taken back widens the answer again.
