@@ -1,7 +1,7 @@
 #include "frmhelp.h"
 
-#include "support/globals.h"
 #include "helptopic.h"
+#include "support/globals.h"
 #include "support/twips.h"
 #include "support/ui.h"
 

@@ -1,7 +1,7 @@
 #include "frmlogo.h"
 
-#include "support/clock.h"
 #include "logopanel.h"
+#include "support/clock.h"
 #include "support/product.h"
 #include "support/twips.h"
 #include "support/ui.h"
