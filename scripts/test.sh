@@ -2,6 +2,7 @@
 # Installs, builds and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --no-tests=error
 # In CI, or when VANTOREL_FUZZ_SECONDS asks for it, each fuzz target runs for a while (a minute in CI).

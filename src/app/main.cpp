@@ -2,6 +2,7 @@
 
 #include "mainwindow/appcontext.h"
 #include "mainwindow/frmitemslist.h"
+#include "setup/browserconnection.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"
 #include "support/commandline.h"
@@ -9,6 +10,7 @@
 #include "support/lockfilesinglecopy.h"
 #include "support/product.h"
 #include "support/qtui.h"
+#include "support/twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +26,19 @@ int main(int argc, char* argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (const std::optional<int> status = commandline::handle(arguments, out, err))
+    const auto browserTask = [&argc, argv](bool connecting) {
+        return [&argc, argv, connecting](QTextStream& output) {
+            // The host and the packages lie beside the program, wherever it was installed or built.
+            const QCoreApplication core(argc, argv);
+            const BrowserConnection connection = BrowserConnection::forThisUser();
+            QStringList lines;
+            const bool done = connecting ? connection.connectBrowsers(lines) : connection.disconnectBrowsers(lines);
+            output << lines.join(u'\n') << '\n';
+            return done ? 0 : 1;
+        };
+    };
+    if (const std::optional<int> status =
+            commandline::handle(arguments, out, err, {browserTask(true), browserTask(false)}))
         return *status;
 
     QApplication::setApplicationName(product::name);
@@ -33,6 +47,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The desktop matches the window to its desktop entry (and so to its icon) by this name.
     QGuiApplication::setDesktopFileName(product::appId);
+    // Message boxes, menus and tooltips too: the platform's "Sans Serif" may be any face, even a fixed-width one
+    // where a fresh system has no other.
+    QApplication::setFont(twips::designFont(QApplication::font()));
     // The window may live hidden behind its tray icon, so the program ends only when it is unloaded or closed.
     QApplication::setQuitOnLastWindowClosed(false);
 

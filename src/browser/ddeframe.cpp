@@ -28,6 +28,10 @@ QByteArray encodeRequest(const QString& topic, const QString& item) {
     return frame(topic.toUtf8() + '\n' + item.toUtf8());
 }
 
+QByteArray encodeReply(bool answered, const QString& text) {
+    return frame((answered ? 'A' : 'R') + text.toUtf8());
+}
+
 bool takePayload(const QByteArray& bytes, QByteArray& payload, bool& tooLong) {
     tooLong = false;
     if (bytes.size() < kHeaderSize)

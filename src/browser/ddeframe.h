@@ -11,6 +11,8 @@ namespace ddeframe {
 inline constexpr qsizetype maxPayload = 1024 * 1024;
 
 QByteArray encodeRequest(const QString& topic, const QString& item);
+// A reply frame: "A" and the reply text when answered, "R" and the reason when refused.
+QByteArray encodeReply(bool answered, const QString& text);
 
 struct Reply {
     enum class Status {

@@ -20,9 +20,9 @@ void runStep(bool passOverRefusal, const std::function<void()>& step) {
 DdeLink::DdeLink(const SettingsStore& settings, QLineEdit& replyBox) : m_settings(settings), m_replyBox(replyBox) {
 }
 
-int DdeLink::timeoutMs() const {
+int browsersettings::timeoutMs(const SettingsStore& settings) {
     bool number = false;
-    const int value = m_settings.read(settings::browsers, browsersettings::timeoutKey).trimmed().toInt(&number);
+    const int value = settings.read(settings::browsers, browsersettings::timeoutKey).trimmed().toInt(&number);
     return number && value > 0 ? value : browsersettings::defaultTimeoutMs;
 }
 
@@ -30,7 +30,7 @@ void DdeLink::exchange(const QString& applicationAndTopic, const QString& item, 
     const qsizetype bar = applicationAndTopic.indexOf(u'|');
     const QString application = applicationAndTopic.left(bar);
     const QString topic = bar < 0 ? QString() : applicationAndTopic.mid(bar + 1);
-    std::unique_ptr<Conversation> conversation = Conversation::create(timeoutMs());
+    std::unique_ptr<Conversation> conversation = Conversation::create(browsersettings::timeoutMs(m_settings));
     runStep(passOverRefusal, [&] { conversation->initiate(application, topic); });
     runStep(passOverRefusal, [&] { m_replyBox.setText(conversation->request(item)); });
     conversation->terminate();

@@ -11,6 +11,8 @@ namespace browsersettings {
 // Section "Browsers", key "DDETimeout": milliseconds a request waits for its whole reply.
 inline const QString timeoutKey = QStringLiteral("DDETimeout");
 inline constexpr int defaultTimeoutMs = 5000;
+// The time-out setting; a missing, non-numeric or non-positive value gives the default.
+int timeoutMs(const SettingsStore& settings);
 } // namespace browsersettings
 
 class DdeLink {
@@ -20,9 +22,6 @@ public:
     // applicationAndTopic: "application|topic". With passOverRefusal, a refusal (285) at any step lets the next
     // step run; every other failure raises its RuntimeError and leaves the remaining steps undone.
     void exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal = false);
-
-    // The time-out setting; a missing, non-numeric or non-positive value gives the default.
-    int timeoutMs() const;
 
 private:
     const SettingsStore& m_settings;

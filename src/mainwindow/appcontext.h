@@ -1,6 +1,7 @@
 #pragma once
 // What every window is handed: the seams to the outside world and where the data lives.
 
+#include "setup/browserfinder.h"
 #include "shell/trayexists.h"
 #include "support/qtfiledialog.h"
 #include "support/windowsdirectory.h"
@@ -25,6 +26,8 @@ struct AppContext {
     std::function<QString()> windowsDirectory = &::windowsDirectory;
     // Whether the desktop offers a taskbar tray now.
     std::function<bool()> trayExists = &::trayExists;
+    // Where this user's browsers and their bookmarks are.
+    std::function<BrowserFinder()> browserFinder = &BrowserFinder::forThisUser;
     // The common file dialog of the file pickers.
     std::shared_ptr<FileDialog> fileDialog = std::make_shared<QtFileDialog>();
 };

@@ -313,6 +313,8 @@ bool frmItemsList::Form_Load() {
     if (m_singleCopy.anotherCopyRunning()) {
         m_context.log.gsLogError(0, QStringLiteral("Vantorel is already loaded."),
                                  QStringLiteral("mdiMain.mdiForm_Load"), true);
+        // The user started it to use it: the running copy comes out of the tray or from behind other windows.
+        m_singleCopy.askOtherCopyToShow();
         return false;
     }
     bool goOn = false;
@@ -323,6 +325,9 @@ bool frmItemsList::Form_Load() {
         // The window keeps its visibility; a copy left without a window or an icon to reach it by ends instead.
         goOn = isVisible() || m_trayIcon->isShown();
     }
+    // Only once start-up is through: until then it decides itself whether the window shows.
+    if (goOn)
+        m_singleCopy.whenAskedToShow([this] { showWindow(); });
     return goOn;
 }
 
@@ -352,7 +357,10 @@ bool frmItemsList::runStartUp() {
             Ui::Buttons::Ok, Ui::Icon::Exclamation, product::title);
         {
             BusyPointer busy(m_context.ui);
-            if (!firstrun::writeSystem(settings, m_context.windowsDirectory(), trayExists())) {
+            // What the user most likely uses, so that loading and importing work without a word typed in setup.
+            const FoundBrowsers found = m_context.browserFinder().find();
+            if (!firstrun::writeSystem(settings, m_context.windowsDirectory(), trayExists(), found.firefoxBookmarks,
+                                       found.chromiumBookmarks)) {
                 m_context.ui.setBusy(false);
                 m_context.ui.beep();
                 m_context.ui.messageBox(QStringLiteral("System error in mdiForm_Load. Please contact tech support."),
@@ -362,7 +370,7 @@ bool frmItemsList::runStartUp() {
             gnDuplicates = 0;
             m_folder.appendLines(seeditems::defaultCategory,
                                  seeditems::lines(seeditems::Wording::FirstRun, m_context.clock));
-            firstrun::writeBrowsers(settings);
+            firstrun::writeBrowsers(settings, found.firefoxProgram, found.chromiumProgram, found.defaultBrowser());
         }
         m_context.ui.beep();
         m_context.ui.messageBox(QStringLiteral("The next window you see will be the Setup Window.  Please fill it out "

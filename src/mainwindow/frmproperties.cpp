@@ -5,10 +5,10 @@
 #include "itemgrid.h"
 #include "support/twips.h"
 
+#include "help/frmhelp.h"
 #include "store/itemline.h"
 #include "support/clock.h"
 #include "support/errorlog.h"
-#include "help/frmhelp.h"
 #include "support/globals.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
@@ -108,8 +108,13 @@ void frmProperties::reject() {
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtDesc && typesAnyOf(event, u",!"))
         return true;
-    if ((watched == txtTitle || watched == txtURL) && typesAnyOf(event, u"!"))
+    if (watched == txtTitle && typesAnyOf(event, u"!"))
         return true;
+    if (watched == txtURL && typesAnyOf(event, u"!")) {
+        // Typed as it is pasted: "%21" names the same address ("#!/path") and keeps the item line intact.
+        txtURL->insert(itemline::storableURL(static_cast<const QKeyEvent*>(event)->text()));
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,15 +1,16 @@
 #include "frmsetup.h"
 
+#include "browserconnection.h"
 #include "directorylist.h"
 #include "drivelist.h"
 
+#include "help/frmhelp.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/appicon.h"
 #include "store/firstrun.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/filedialog.h"
-#include "help/frmhelp.h"
 #include "support/globals.h"
 #include "support/passovermismatch.h"
 #include "support/product.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,13 @@ constexpr int kHelpTopic = 3000;
 const QString kRegistered = QStringLiteral("\u00AE");
 const QString kNavigator = QStringLiteral("Netscape Navigator");
 const QString kExplorer = QStringLiteral("MS Internet Explorer");
+// A browser program may have any name, and lives among every other program of the system.
+const QString kPrograms = QStringLiteral("Programs|*");
+// The three kinds of bookmark store that the imports read: a bookmark HTML file, Firefox's database and the
+// Bookmarks file of Chromium-family browsers.
+const QString kBookmarkFiles = QStringLiteral("Bookmark files|*.htm *.html places.sqlite Bookmarks|"
+                                              "Bookmark HTML files|*.htm *.html|Firefox bookmarks|places.sqlite|"
+                                              "Chromium-family bookmarks|Bookmarks|All files|*");
 
 // One browser label, element index of the control array Label1.
 void label1(int index, const QString& browser, const QRect& place, QWidget* parent) {
@@ -52,7 +61,7 @@ QLineEdit* box(const QString& name, const QRect& place, QWidget* parent) {
 
 frmSetup::frmSetup(AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context) {
+      m_context(context), m_browsers(context.browserFinder()) {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("System Setup"));
     twips::useDesignFont(this);
@@ -76,6 +85,11 @@ void frmSetup::buildControls() {
     txtMSIE = box(QStringLiteral("txtMSIE"), twips::rect(2460, 915, 5640, 285), browserInfo);
     cmdPathMSIE =
         button(QStringLiteral("cmdPathMSIE"), QStringLiteral("..."), twips::rect(8220, 915, 375, 285), browserInfo);
+    // Beside the browser paths, in the free space right of the caption above them.
+    cmdConnectBrowsers = button(QStringLiteral("cmdConnectBrowsers"), QStringLiteral("Connect Browsers..."),
+                                twips::rect(6600, 262, 1995, 285), browserInfo);
+    cmdConnectBrowsers->setToolTip(
+        QStringLiteral("Lets running browsers answer: installs the extension for Firefox and Chromium browsers"));
 
     QGroupBox* bookmarks = frame(QStringLiteral("Frame2"), QStringLiteral("Bookmark Locations:"),
                                  twips::rect(120, 1410, 8760, 1020), this);
@@ -136,7 +150,10 @@ void frmSetup::buildControls() {
     fraMSIE->setAutoFillBackground(true);
     fraMSIE->hide();
     Dir1 = twips::place(new DirectoryList(fraMSIE), QStringLiteral("Dir1"), twips::rect(120, 120, 4200, 1590));
-    Drive1 = twips::place(new DriveList(fraMSIE), QStringLiteral("Drive1"), twips::rect(120, 1830, 2880, 315));
+    Drive1 = twips::place(new DriveList(fraMSIE), QStringLiteral("Drive1"), twips::rect(120, 1830, 1800, 315));
+    // A Chromium-family browser keeps its bookmarks in a file rather than a folder of favorites.
+    cmdMSIEFile =
+        button(QStringLiteral("cmdMSIEFile"), QStringLiteral("File..."), twips::rect(2025, 1815, 1095, 350), fraMSIE);
     cmdSelect =
         button(QStringLiteral("cmdSelect"), QStringLiteral("Select"), twips::rect(3225, 1815, 1095, 350), fraMSIE);
 
@@ -145,9 +162,11 @@ void frmSetup::buildControls() {
     connect(cmdHelp, &QToolButton::clicked, this, &frmSetup::cmdHelp_Click);
     connect(cmdPathNN, &QPushButton::clicked, this, &frmSetup::cmdPathNN_Click);
     connect(cmdPathMSIE, &QPushButton::clicked, this, &frmSetup::cmdPathMSIE_Click);
+    connect(cmdConnectBrowsers, &QPushButton::clicked, this, &frmSetup::cmdConnectBrowsers_Click);
     connect(cmdNNBook, &QPushButton::clicked, this, &frmSetup::cmdNNBook_Click);
     connect(cmdMSIEBook, &QPushButton::clicked, this, &frmSetup::cmdMSIEBook_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmSetup::cmdSelect_Click);
+    connect(cmdMSIEFile, &QPushButton::clicked, this, &frmSetup::cmdMSIEFile_Click);
     connect(Drive1, &DriveList::driveChosen, this, &frmSetup::Drive1_Change);
     // Changes made by loading count as well, so the auto-import rule holds from the start.
     connect(optDupDont, &QRadioButton::toggled, this, &frmSetup::optDupDont_Click);
@@ -175,14 +194,25 @@ void frmSetup::Form_Load() {
 
 void frmSetup::loadSettings() {
     const SettingsStore& store = m_context.settings;
-    txtNN->setText(store.read(settings::browsers, QStringLiteral("NNPath"), QStringLiteral("netscape.exe")));
-    txtMSIE->setText(store.read(settings::browsers, QStringLiteral("MSIEPath"), QStringLiteral("iexplore")));
+    // Where a value is missing, the browsers found on this machine are shown, else the design's defaults.
+    const FoundBrowsers found = m_browsers.find();
+    auto orDefault = [](const QString& value, const QString& defaultValue) {
+        return value.isEmpty() ? defaultValue : value;
+    };
+    txtNN->setText(store.read(settings::browsers, QStringLiteral("NNPath"),
+                              orDefault(found.firefoxProgram, QStringLiteral("netscape.exe"))));
+    txtMSIE->setText(store.read(settings::browsers, QStringLiteral("MSIEPath"),
+                                orDefault(found.chromiumProgram, QStringLiteral("iexplore"))));
+    m_loadedNN = txtNN->text();
+    m_loadedMSIE = txtMSIE->text();
     // A value that is no number selects neither browser, as any number other than 1 and 2 does.
-    const int browser =
-        passOverMismatch([&] { return store.readNumber(settings::browsers, QStringLiteral("Default Browser"), 1); }, 0);
+    const int browser = passOverMismatch(
+        [&] { return store.readNumber(settings::browsers, QStringLiteral("Default Browser"), found.defaultBrowser()); },
+        0);
     optNN->setChecked(browser == 1);
     optMSIE->setChecked(browser == 2);
-    txtNNBook->setText(store.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm")));
+    txtNNBook->setText(store.read(settings::system, QStringLiteral("sys_NN_bkmrk"),
+                                  orDefault(found.firefoxBookmarks, QStringLiteral("bookmark.htm"))));
 
     const QString windowsDirectory = m_context.windowsDirectory();
     if (windowsDirectory.isEmpty()) {
@@ -191,8 +221,8 @@ void frmSetup::loadSettings() {
                                 Ui::Buttons::Ok, Ui::Icon::None, product::name);
         return;
     }
-    txtMSIEBook->setText(
-        store.read(settings::system, QStringLiteral("sys_MS_bkmrk"), firstrun::favoritesIn(windowsDirectory)));
+    txtMSIEBook->setText(store.read(settings::system, QStringLiteral("sys_MS_bkmrk"),
+                                    orDefault(found.chromiumBookmarks, firstrun::favoritesIn(windowsDirectory))));
     // A value that is no truth value leaves its box cleared.
     auto flag = [&](const QString& key) {
         return passOverMismatch([&] { return store.readFlag(settings::system, key, false); }, false);
@@ -208,7 +238,11 @@ void frmSetup::loadSettings() {
         passOverMismatch([&] { return store.readNumber(settings::system, QStringLiteral("sys_Sort"), 0); }, -1);
     if (sort >= 0 && sort < static_cast<int>(optSort.size()))
         optSort[sort]->setChecked(true);
-    chkTray->setEnabled(m_context.trayExists());
+    const bool trayExists = m_context.trayExists();
+    chkTray->setEnabled(trayExists);
+    chkTray->setToolTip(trayExists ? QString()
+                                   : QStringLiteral("Not available: this desktop shows no taskbar tray (notification "
+                                                    "area), so Vantorel starts with its window shown."));
 }
 
 void frmSetup::saveSettings() {
@@ -238,6 +272,8 @@ void frmSetup::saveSettings() {
 }
 
 void frmSetup::cmdOK_Click() {
+    if (!programsAreKept())
+        return;
     try {
         saveSettings();
         accept();
@@ -245,6 +281,26 @@ void frmSetup::cmdOK_Click() {
         // What was written before the failure stays written; the dialog stays open to try again.
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmSetup.cmdOK_Click"), true);
     }
+}
+
+bool frmSetup::programsAreKept() {
+    return programIsKept(txtNN, m_loadedNN, kNavigator) && programIsKept(txtMSIE, m_loadedMSIE, kExplorer);
+}
+
+bool frmSetup::programIsKept(QLineEdit* box, const QString& loaded, const QString& browser) {
+    if (box->text() == loaded || !m_browsers.runnableProgram(box->text()).isEmpty())
+        return true;
+    m_context.ui.beep();
+    const Ui::Answer answer = m_context.ui.messageBox(
+        QStringLiteral("The program \"%1\" for %2 can not be found, or can not be run.  Loading items into %2 "
+                       "will fail until it can.\n\nKeep it anyway?")
+            .arg(box->text(), browser + kRegistered),
+        Ui::Buttons::YesNo, Ui::Icon::Question, product::title);
+    if (answer == Ui::Answer::Yes)
+        return true;
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 
 void frmSetup::cmdCancel_Click() {
@@ -261,19 +317,29 @@ void frmSetup::pickFile(QLineEdit* box, const QString& title, const QString& fil
         box->setText(QDir::toNativeSeparators(chosen));
 }
 
+void frmSetup::pickProgram(QLineEdit* box, const QString& title) {
+    // A name found on the path opens the dialog in the program's folder.
+    const QString program = m_browsers.runnableProgram(box->text());
+    const QString chosen =
+        m_context.fileDialog->openFile(this, title, kPrograms, program.isEmpty() ? box->text() : program);
+    if (!chosen.isEmpty())
+        box->setText(QDir::toNativeSeparators(chosen));
+}
+
 void frmSetup::cmdPathNN_Click() {
-    pickFile(txtNN, QStringLiteral("Locate Netscape Navigator 2.0+ (netscape.exe)"),
-             QStringLiteral("Netscape Navigator program file|netscape.exe"));
+    pickProgram(txtNN, QStringLiteral("Locate Netscape Navigator 2.0+ (netscape.exe)"));
 }
 
 void frmSetup::cmdPathMSIE_Click() {
-    pickFile(txtMSIE, QStringLiteral("Locate MS Internet Explorer 3.0+ (iexplore.exe)"),
-             QStringLiteral("MS Internet Explorer program file|iexplore.exe"));
+    pickProgram(txtMSIE, QStringLiteral("Locate MS Internet Explorer 3.0+ (iexplore.exe)"));
+}
+
+void frmSetup::cmdConnectBrowsers_Click() {
+    BrowserConnection::connectAndShow(m_context.ui);
 }
 
 void frmSetup::cmdNNBook_Click() {
-    pickFile(txtNNBook, QStringLiteral("Locate Netscape Navigator bookmark file (bookmark.htm)"),
-             QStringLiteral("Netscape Navigator bookmark file|bookmark.htm"));
+    pickFile(txtNNBook, QStringLiteral("Locate Netscape Navigator bookmark file (bookmark.htm)"), kBookmarkFiles);
 }
 
 void frmSetup::cmdMSIEBook_Click() {
@@ -281,7 +347,9 @@ void frmSetup::cmdMSIEBook_Click() {
     fraMSIE->raise();
     cmdOK->setEnabled(false);
     try {
-        Dir1->setPath(txtMSIEBook->text());
+        // A bookmark file opens the list at its folder.
+        const QFileInfo location(txtMSIEBook->text());
+        Dir1->setPath(location.isFile() ? location.path() : txtMSIEBook->text());
         Drive1->showDriveOf(Dir1->path());
     } catch (const RuntimeError& error) {
         // The panel stays open on the folder it had; OK waits for Select.
@@ -292,6 +360,17 @@ void frmSetup::cmdMSIEBook_Click() {
 
 void frmSetup::cmdSelect_Click() {
     txtMSIEBook->setText(QDir::toNativeSeparators(Dir1->path()));
+    fraMSIE->hide();
+    cmdOK->setEnabled(true);
+}
+
+void frmSetup::cmdMSIEFile_Click() {
+    const QString chosen =
+        m_context.fileDialog->openFile(this, QStringLiteral("Locate MS Internet Explorer bookmark file (Bookmarks)"),
+                                       kBookmarkFiles, txtMSIEBook->text());
+    if (chosen.isEmpty())
+        return;
+    txtMSIEBook->setText(QDir::toNativeSeparators(chosen));
     fraMSIE->hide();
     cmdOK->setEnabled(true);
 }

@@ -10,12 +10,21 @@ bool isFirstRun(const SettingsStore& store) {
     return store.listSection(settings::system).size() < 2;
 }
 
-bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool trayExists) {
-    store.save(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
+namespace {
+QString orDefault(const QString& found, const QString& defaultValue) {
+    return found.isEmpty() ? defaultValue : found;
+}
+} // namespace
+
+bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool trayExists,
+                 const QString& navigatorBookmarks, const QString& explorerBookmarks) {
+    store.save(settings::system, QStringLiteral("sys_NN_bkmrk"),
+               orDefault(navigatorBookmarks, QStringLiteral("bookmark.htm")));
     // Stopping here leaves "System" with one value, so the next start is a first run again.
     if (windowsDirectory.isEmpty())
         return false;
-    store.save(settings::system, QStringLiteral("sys_MS_bkmrk"), favoritesIn(windowsDirectory));
+    store.save(settings::system, QStringLiteral("sys_MS_bkmrk"),
+               orDefault(explorerBookmarks, favoritesIn(windowsDirectory)));
     store.saveFlag(settings::system, QStringLiteral("sys_tray"), trayExists);
     store.saveFlag(settings::system, QStringLiteral("sys_Import_Load"), false);
     store.save(settings::system, QStringLiteral("sys_Duplicates"), QStringLiteral("0"));
@@ -27,10 +36,13 @@ QString favoritesIn(const QString& windowsDirectory) {
     return windowsDirectory + QDir::separator() + QStringLiteral("favorites");
 }
 
-void writeBrowsers(SettingsStore& store) {
-    store.save(settings::browsers, QStringLiteral("NNPath"), QStringLiteral("netscape.exe"));
-    store.save(settings::browsers, QStringLiteral("MSIEPath"), QStringLiteral("iexplore.exe"));
-    store.save(settings::browsers, QStringLiteral("Default Browser"), QStringLiteral("1"));
+void writeBrowsers(SettingsStore& store, const QString& navigatorProgram, const QString& explorerProgram,
+                   int defaultBrowser) {
+    store.save(settings::browsers, QStringLiteral("NNPath"),
+               orDefault(navigatorProgram, QStringLiteral("netscape.exe")));
+    store.save(settings::browsers, QStringLiteral("MSIEPath"),
+               orDefault(explorerProgram, QStringLiteral("iexplore.exe")));
+    store.save(settings::browsers, QStringLiteral("Default Browser"), QString::number(defaultBrowser));
 }
 
 } // namespace firstrun

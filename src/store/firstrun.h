@@ -10,12 +10,16 @@ namespace firstrun {
 bool isFirstRun(const SettingsStore& store);
 
 // Writes the six values of "System" in their order. windowsDirectory is the platform's Windows directory (empty
-// when the platform cannot give one): then only the first value is written and false is returned.
-bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool trayExists);
+// when the platform cannot give one): then only the first value is written and false is returned. The bookmark
+// locations found on this machine take the place of the defaults where they are given.
+bool writeSystem(SettingsStore& store, const QString& windowsDirectory, bool trayExists,
+                 const QString& navigatorBookmarks = QString(), const QString& explorerBookmarks = QString());
 
 // Internet Explorer's favorites folder under the platform's Windows directory.
 QString favoritesIn(const QString& windowsDirectory);
 
-// Writes the three values of "Browsers".
-void writeBrowsers(SettingsStore& store);
+// Writes the three values of "Browsers": the browser programs found on this machine where they are given, and
+// the default browser (1 Navigator, 2 Internet Explorer).
+void writeBrowsers(SettingsStore& store, const QString& navigatorProgram = QString(),
+                   const QString& explorerProgram = QString(), int defaultBrowser = 1);
 } // namespace firstrun

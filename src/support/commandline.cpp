@@ -32,8 +32,11 @@ QString helpText(const QString& program) {
                           "%2, a personal bookmark manager.\n"
                           "\n"
                           "Options:\n"
-                          "  -h, --help     Show this help and exit.\n"
-                          "  -v, --version  Show the version and exit.\n")
+                          "  -h, --help               Show this help and exit.\n"
+                          "  -v, --version            Show the version and exit.\n"
+                          "  --connect-browsers       Let Firefox and Chromium-family browsers answer the\n"
+                          "                           program (their extension and its host), and exit.\n"
+                          "  --disconnect-browsers    Undo --connect-browsers, and exit.\n")
         .arg(program, product::title);
 }
 
@@ -46,15 +49,19 @@ void addHidden(QCommandLineParser& parser, const QString& name, const QString& v
 
 namespace commandline {
 
-std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err, const Tasks& tasks) {
     const QString program = arguments.isEmpty() ? product::name.toLower() : QFileInfo(arguments.first()).fileName();
     QCommandLineParser parser;
     // Qt's own options are spelt with one dash ("-platform offscreen"); they must not read as bundled letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption connectBrowsers(QStringLiteral("connect-browsers"));
+    const QCommandLineOption disconnectBrowsers(QStringLiteral("disconnect-browsers"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(connectBrowsers);
+    parser.addOption(disconnectBrowsers);
     for (const QString& name : kQtOptionsWithValue)
         addHidden(parser, name, QStringLiteral("value"));
     for (const QString& name : kQtFlags)
@@ -65,6 +72,8 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
         problem = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
         problem = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    else if (parser.isSet(connectBrowsers) && parser.isSet(disconnectBrowsers))
+        problem = QStringLiteral("--connect-browsers and --disconnect-browsers exclude each other.");
     if (!problem.isEmpty()) {
         err << program << ": " << problem << "\n\n" << helpText(program);
         err.flush();
@@ -79,6 +88,14 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
         out << product::title << "\n";
         out.flush();
         return 0;
+    }
+    for (const auto& [option, task] : {std::pair{&connectBrowsers, &tasks.connectBrowsers},
+                                       std::pair{&disconnectBrowsers, &tasks.disconnectBrowsers}}) {
+        if (parser.isSet(*option) && *task) {
+            const int status = (*task)(out);
+            out.flush();
+            return status;
+        }
     }
     return std::nullopt;
 }

@@ -4,13 +4,21 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <optional>
 
 namespace commandline {
 // Exit statuses besides success.
 constexpr int UsageError = 2;
 
-// Empty when the program starts as usual; otherwise the status to end with at once, having written help or the
-// version to out, or a usage message to err. arguments[0] is the program's own name.
-std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// A task that runs without a window and ends the program with its status: it writes what it did to out.
+using Task = std::function<int(QTextStream& out)>;
+struct Tasks {
+    Task connectBrowsers;
+    Task disconnectBrowsers;
+};
+
+// Empty when the program starts as usual; otherwise the status to end with at once, having written help, the
+// version or a task's output to out, or a usage message to err. arguments[0] is the program's own name.
+std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextStream& err, const Tasks& tasks = {});
 } // namespace commandline

@@ -50,6 +50,14 @@ bool LockFileSingleCopy::anotherCopyRunning() {
     return false;
 }
 
+void LockFileSingleCopy::askOtherCopyToShow() {
+    m_claim.askHolderToShow();
+}
+
+void LockFileSingleCopy::whenAskedToShow(std::function<void()> show) {
+    m_claim.whenAskedToShow(std::move(show));
+}
+
 void LockFileSingleCopy::reportFolderTrouble(int lockErrno) {
     // A lock file is missing because its folder is: say so, rather than "File not found".
     const int errorNumber = lockErrno == ENOENT                            ? rterr::PathNotFound

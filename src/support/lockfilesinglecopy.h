@@ -15,6 +15,8 @@ class LockFileSingleCopy : public SingleCopy {
 public:
     LockFileSingleCopy(const QString& programDirectory, Ui& ui);
     bool anotherCopyRunning() override;
+    void askOtherCopyToShow() override;
+    void whenAskedToShow(std::function<void()> show) override;
 
 private:
     // Says in a box what keeps the lock from being written, from the errno of the failed attempt.

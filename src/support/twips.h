@@ -24,13 +24,15 @@ inline QSize size(int width, int height) {
     return QSize(toPixels(width), toPixels(height));
 }
 // The windows were laid out for a small 8-point sans-serif face; a larger default font would clip their captions.
-inline void useDesignFont(QWidget* window) {
-    QFont font = window->font();
+inline QFont designFont(QFont font) {
     // Arial-metric faces come closest to the design's; the platform's own face stays the last resort.
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
                       QStringLiteral("Helvetica"), font.family()});
     font.setPixelSize(11);
-    window->setFont(font);
+    return font;
+}
+inline void useDesignFont(QWidget* window) {
+    window->setFont(designFont(window->font()));
 }
 
 // Names a control and puts it in its place. A label or option caption that this platform's font draws wider than

@@ -105,8 +105,8 @@ private slots:
     void controlsStandWhereTheDialogPutsThem_data();
     void controlsStandWhereTheDialogPutsThem();
     void tabOrderAndHelp();
-    void typedKeysRefused_data();
-    void typedKeysRefused();
+    void typedKeysRefusedOrReplaced_data();
+    void typedKeysRefusedOrReplaced();
     void enterSavesExceptInTheDescription();
     void emptyTitleOrURLRefused_data();
     void emptyTitleOrURLRefused();
@@ -214,7 +214,7 @@ void tst_FrmProperties::tabOrderAndHelp() {
     });
 }
 
-void tst_FrmProperties::typedKeysRefused_data() {
+void tst_FrmProperties::typedKeysRefusedOrReplaced_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -224,12 +224,12 @@ void tst_FrmProperties::typedKeysRefused_data() {
     QTest::newRow("title") << "txtTitle"
                            << "Hi! you, there"
                            << "Hi you, there";
-    QTest::newRow("URL") << "txtURL"
-                         << "http://x/?a!b,c"
-                         << "http://x/?ab,c";
+    QTest::newRow("URL: typed as pasted") << "txtURL"
+                                          << "http://x/#!/a?b!c,d"
+                                          << "http://x/#%21/a?b%21c,d";
 }
 
-void tst_FrmProperties::typedKeysRefused() {
+void tst_FrmProperties::typedKeysRefusedOrReplaced() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, shown);

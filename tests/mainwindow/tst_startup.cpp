@@ -39,6 +39,8 @@ private slots:
     void rightClickOnWindowSurfaceOverGridEdges_data();
     void rightClickOnWindowSurfaceOverGridEdges();
     void firstRunWritesSettingsAndAppendsSeeds();
+    void firstRunStoresTheBrowsersFound_data();
+    void firstRunStoresTheBrowsersFound();
     void oneSystemValueIsStillAFirstRun();
     void noWindowsDirectoryStopsStartUp();
     void settingsThatAreNoNumbersReadAsZero();
@@ -212,6 +214,7 @@ void tst_Startup::secondCopyReportsAndEnds() {
              QStringLiteral("mdiMain.mdiForm_Load").leftJustified(40) + QStringLiteral(" 0      "));
     QVERIFY(!f.window->isVisible());
     QVERIFY(!QFile::exists(f.env.path(QStringLiteral("~default.vtl"))));
+    QVERIFY(f.singleCopy.askedOtherToShow);
 }
 
 void tst_Startup::onlyTheFirstCopyRemovesLeftoversOfKilledWrites_data() {
@@ -324,6 +327,51 @@ void tst_Startup::firstRunWritesSettingsAndAppendsSeeds() {
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("!mine!,!u!,!d!,!m!,!kept!"));
     QCOMPARE(f.grid()->rowCount(), 3);
+}
+
+void tst_Startup::firstRunStoresTheBrowsersFound_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("browsers");
+    QTest::addColumn<QStringList>("system");
+    QTest::newRow("Firefox and Chromium")
+        << QStringList{"bin/firefox-esr", "bin/chromium", ".mozilla/firefox/profiles.ini",
+                       ".mozilla/firefox/p/places.sqlite", ".config/chromium/Default/Bookmarks"}
+        << QStringList{"@/bin/firefox-esr", "@/bin/chromium", "1"}
+        << QStringList{"@/.mozilla/firefox/p/places.sqlite", "@/.config/chromium/Default/Bookmarks"};
+    QTest::newRow("Chromium alone, no profile")
+        << QStringList{"bin/chromium"} << QStringList{"netscape.exe", "@/bin/chromium", "2"}
+        << QStringList{"bookmark.htm", "/home/user" + QString(QDir::separator()) + "favorites"};
+}
+
+void tst_Startup::firstRunStoresTheBrowsersFound() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, browsers);
+    QFETCH(QStringList, system);
+    QTemporaryDir home;
+    for (const QString& path : files) {
+        QVERIFY(QDir(home.path()).mkpath(QFileInfo(path).path()));
+        QFile file(home.filePath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (path.endsWith(QStringLiteral("profiles.ini")))
+            file.write("[Profile0]\nPath=p\n");
+        if (path.startsWith(QStringLiteral("bin/")))
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+    MainWindowFixture f;
+    f.env.context.windowsDirectory = [] { return QStringLiteral("/home/user"); };
+    f.env.context.browserFinder = [&] { return BrowserFinder(home.path(), QString(), {home.filePath("bin")}); };
+    expectFirstRunBoxes(f.env.ui);
+    QVERIFY(f.window->Form_Load());
+    auto valuesOf = [](const QList<QPair<QString, QString>>& pairs) {
+        QStringList values;
+        for (const auto& pair : pairs)
+            values.append(pair.second);
+        return values;
+    };
+    browsers.replaceInStrings(QStringLiteral("@"), home.path());
+    system.replaceInStrings(QStringLiteral("@"), home.path());
+    QCOMPARE(valuesOf(f.env.settings.listSection(settings::browsers)), browsers);
+    QCOMPARE(valuesOf(f.env.settings.listSection(settings::system)).mid(0, 2), system);
 }
 
 void tst_Startup::oneSystemValueIsStillAFirstRun() {
@@ -452,6 +500,7 @@ void tst_Startup::trayShowsTheWindow_data() {
     QTest::newRow("middle click") << "middle" << false;
     QTest::newRow("Show on the tray menu") << "mnuTShow" << true;
     QTest::newRow("the tray went away") << "tray gone" << true;
+    QTest::newRow("a second start") << "second start" << true;
 }
 
 void tst_Startup::trayShowsTheWindow() {
@@ -468,6 +517,9 @@ void tst_Startup::trayShowsTheWindow() {
         icon->handleActivation(QSystemTrayIcon::MiddleClick);
     } else if (event == QStringLiteral("mnuTShow")) {
         f.action("mnuTShow")->trigger();
+    } else if (event == QStringLiteral("second start")) {
+        QVERIFY(f.singleCopy.show);
+        f.singleCopy.show();
     } else {
         f.env.context.trayExists = [] { return false; };
         icon->checkTray();

@@ -1,5 +1,5 @@
-// The setup dialog: loading from the settings, the auto-import rule, the pickers, the favorites panel, OK and
-// Cancel.
+// The setup dialog: loading from the settings and from the browsers found, the auto-import rule, the pickers, the
+// favorites panel, OK with its check of the browser programs, and Cancel.
 
 #include "testenvironment.h"
 
@@ -30,7 +30,28 @@ struct SetupFixture {
         gnHelpTopic = 0;
         env.context.windowsDirectory = [] { return QStringLiteral("/home/user"); };
         env.context.trayExists = [trayExists] { return trayExists; };
+        env.context.browserFinder = [this] {
+            return BrowserFinder(home.path(), QString(), {home.filePath(QStringLiteral("bin"))});
+        };
+        // The design's programs can be run here, so that OK asks nothing unless a test wants it to.
+        program(QStringLiteral("netscape.exe"));
+        program(QStringLiteral("iexplore"));
     }
+
+    // A file of the fake home folder (an executable one for a program), made with its folders; its full path.
+    QString homeFile(const QString& path, const QByteArray& content = {}, bool executable = false) const {
+        const QString full = home.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        if (!file.open(QIODevice::WriteOnly))
+            QTest::qFail(qPrintable(QStringLiteral("cannot write ") + full), __FILE__, __LINE__);
+        file.write(content);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+        return full;
+    }
+    QString program(const QString& name) const { return homeFile(QStringLiteral("bin/") + name, {}, true); }
 
     frmSetup& open() {
         dialog = std::make_unique<frmSetup>(env.context);
@@ -65,6 +86,7 @@ struct SetupFixture {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    QTemporaryDir home;
     TestEnvironment env;
     std::shared_ptr<ScriptedFileDialog> files = env.files;
     std::unique_ptr<frmSetup> dialog;
@@ -82,6 +104,9 @@ class tst_frmSetup : public QObject {
     Q_OBJECT
 private slots:
     void emptyStoreShowsWhatIsShownWhenMissing();
+    void missingValuesShowTheBrowsersFound_data();
+    void missingValuesShowTheBrowsersFound();
+    void trayBoxSaysWhyItIsDisabled();
     void controlsCarryTheirCaptions_data();
     void controlsCarryTheirCaptions();
     void storedValuesFillTheControls_data();
@@ -93,11 +118,15 @@ private slots:
     void okWritesEveryValueInOrder();
     void okWithNothingSelectedWritesWhatItMust();
     void okFailureIsReportedAndTheDialogStays();
+    void okAsksAboutAProgramThatCannotRun_data();
+    void okAsksAboutAProgramThatCannotRun();
     void cancelWritesNothing();
     void filePickers_data();
     void filePickers();
+    void programPickerOpensAtANameOnThePath();
     void favoritesPanelOpensAtTheBoxAndSelects();
     void favoritesPanelReportsAMissingFolder();
+    void favoritesPanelTakesABookmarkFile();
     void driveListStartsWithTheRoot();
     void helpSetsTheSetupTopic();
 };
@@ -120,6 +149,59 @@ void tst_frmSetup::emptyStoreShowsWhatIsShownWhenMissing() {
     QVERIFY(f.env.ui.events.isEmpty());
     // Loading reads; it writes nothing.
     QVERIFY(!QFile::exists(f.env.settings.path()));
+}
+
+void tst_frmSetup::missingValuesShowTheBrowsersFound_data() {
+    QTest::addColumn<QStringList>("programs");
+    QTest::addColumn<bool>("profiles");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("defaultBrowser");
+    QTest::newRow("Firefox and Chromium") << QStringList{"firefox-esr", "chromium"} << true << false << "optNN";
+    QTest::newRow("Chromium alone") << QStringList{"chromium"} << false << false << "optMSIE";
+    QTest::newRow("stored values win") << QStringList{"firefox-esr", "chromium"} << true << true << "optMSIE";
+}
+
+void tst_frmSetup::missingValuesShowTheBrowsersFound() {
+    QFETCH(QStringList, programs);
+    QFETCH(bool, profiles);
+    QFETCH(bool, stored);
+    QFETCH(QString, defaultBrowser);
+    SetupFixture f;
+    QMap<QString, QString> expected{{"txtNN", "netscape.exe"},
+                                    {"txtMSIE", "iexplore"},
+                                    {"txtNNBook", "bookmark.htm"},
+                                    {"txtMSIEBook", "/home/user" + QString(QDir::separator()) + "favorites"}};
+    for (const QString& name : programs)
+        expected[name == QStringLiteral("chromium") ? "txtMSIE" : "txtNN"] = f.program(name);
+    if (profiles) {
+        f.homeFile(QStringLiteral(".mozilla/firefox/profiles.ini"), "[Profile0]\nPath=x.default-release\nDefault=1\n");
+        expected["txtNNBook"] = f.homeFile(QStringLiteral(".mozilla/firefox/x.default-release/places.sqlite"));
+        expected["txtMSIEBook"] = f.homeFile(QStringLiteral(".config/chromium/Default/Bookmarks"));
+    }
+    if (stored) {
+        expected = {{"txtNN", "/opt/nav"}, {"txtMSIE", "/opt/ie"}, {"txtNNBook", "/b.htm"}, {"txtMSIEBook", "/fav"}};
+        f.store(settings::browsers, QStringLiteral("NNPath"), expected["txtNN"]);
+        f.store(settings::browsers, QStringLiteral("MSIEPath"), expected["txtMSIE"]);
+        f.store(settings::browsers, QStringLiteral("Default Browser"), QStringLiteral("2"));
+        f.store(settings::system, QStringLiteral("sys_NN_bkmrk"), expected["txtNNBook"]);
+        f.store(settings::system, QStringLiteral("sys_MS_bkmrk"), expected["txtMSIEBook"]);
+    }
+    f.open();
+    for (auto box = expected.cbegin(); box != expected.cend(); ++box)
+        QCOMPARE(f.text(box.key()), box.value());
+    QVERIFY(f.selected(defaultBrowser));
+    QVERIFY(f.env.ui.events.isEmpty());
+}
+
+void tst_frmSetup::trayBoxSaysWhyItIsDisabled() {
+    SetupFixture withoutTray(false);
+    withoutTray.open();
+    QVERIFY(!withoutTray.enabled("chkTray"));
+    QVERIFY(withoutTray.control("chkTray")->toolTip().contains(QStringLiteral("no taskbar tray")));
+    SetupFixture withTray(true);
+    withTray.open();
+    QVERIFY(withTray.enabled("chkTray"));
+    QCOMPARE(withTray.control("chkTray")->toolTip(), QString());
 }
 
 void tst_frmSetup::controlsCarryTheirCaptions_data() {
@@ -152,6 +234,7 @@ void tst_frmSetup::controlsCarryTheirCaptions_data() {
     QTest::newRow("cmdOK") << "cmdOK" << -1 << "OK";
     QTest::newRow("cmdCancel") << "cmdCancel" << -1 << "Cancel";
     QTest::newRow("cmdSelect") << "cmdSelect" << -1 << "Select";
+    QTest::newRow("cmdMSIEFile") << "cmdMSIEFile" << -1 << "File...";
     for (const char* picker : {"cmdPathNN", "cmdPathMSIE", "cmdNNBook", "cmdMSIEBook"})
         QTest::newRow(picker) << picker << -1 << "...";
     QTest::newRow("cmdHelp has a picture only") << "cmdHelp" << -1 << "";
@@ -380,7 +463,8 @@ void tst_frmSetup::okWritesEveryValueInOrder() {
     gnDuplicates = 0;
     f.open();
     QVERIFY(f.enabled("chkTray"));
-    f.control<QLineEdit>("txtNN")->setText(QStringLiteral("/usr/bin/navigator"));
+    const QString navigator = f.program(QStringLiteral("navigator"));
+    f.control<QLineEdit>("txtNN")->setText(navigator);
     f.click("optMSIE");
     f.click("chkTray");
     f.click("optDupAsk");
@@ -390,7 +474,7 @@ void tst_frmSetup::okWritesEveryValueInOrder() {
     QVERIFY(!f.dialog->isVisible());
     QCOMPARE(gnDuplicates, 1);
     QCOMPARE(keysOf(f.env.settings.listSection(settings::browsers)),
-             QStringList({"NNPath=/usr/bin/navigator", "MSIEPath=iexplore", "Default Browser=2"}));
+             QStringList({"NNPath=" + navigator, "MSIEPath=iexplore", "Default Browser=2"}));
     QCOMPARE(
         keysOf(f.env.settings.listSection(settings::system)),
         QStringList({"sys_NN_bkmrk=bookmark.htm", "sys_MS_bkmrk=/home/user" + QString(QDir::separator()) + "favorites",
@@ -436,6 +520,70 @@ void tst_frmSetup::okFailureIsReportedAndTheDialogStays() {
     QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
 }
 
+void tst_frmSetup::okAsksAboutAProgramThatCannotRun_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    const int none = -1;
+    const int yes = int(Ui::Answer::Yes);
+    const int no = int(Ui::Answer::No);
+    QTest::newRow("a name on the path") << "txtNN"
+                                        << "firefox" << none << true;
+    QTest::newRow("a full path that runs") << "txtMSIE"
+                                           << "@bin@/chromium" << none << true;
+    QTest::newRow("missing, kept") << "txtNN"
+                                   << "/nowhere/firefox" << yes << true;
+    QTest::newRow("missing, not kept") << "txtMSIE"
+                                       << "/nowhere/chromium" << no << false;
+    QTest::newRow("a file that can not be run") << "txtNN"
+                                                << "@bin@/notes" << no << false;
+    QTest::newRow("a name not on the path") << "txtMSIE"
+                                            << "chrome" << no << false;
+    QTest::newRow("empty") << "txtNN"
+                           << "" << no << false;
+    // Kept before: not questioned again.
+    QTest::newRow("stored and not changed") << "txtMSIE"
+                                            << "=/nowhere/kept" << none << true;
+}
+
+void tst_frmSetup::okAsksAboutAProgramThatCannotRun() {
+    QFETCH(QString, box);
+    QFETCH(QString, program);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    SetupFixture f;
+    const QString bin = QFileInfo(f.program(QStringLiteral("firefox"))).path();
+    f.program(QStringLiteral("chromium"));
+    f.homeFile(QStringLiteral("bin/notes"));
+    program.replace(QStringLiteral("@bin@"), bin);
+    const QString key = box == QStringLiteral("txtNN") ? QStringLiteral("NNPath") : QStringLiteral("MSIEPath");
+    if (program.startsWith(u'=')) {
+        program.remove(0, 1);
+        f.store(settings::browsers, key, program);
+    }
+    f.open();
+    f.control<QLineEdit>(box)->setText(program);
+    if (answer >= 0)
+        f.env.ui.answer(Ui::Answer(answer));
+    f.click("cmdOK");
+    if (answer >= 0) {
+        const QString browser = box == QStringLiteral("txtNN") ? QStringLiteral("Netscape Navigator")
+                                                               : QStringLiteral("MS Internet Explorer");
+        QCOMPARE(f.env.ui.events,
+                 QStringList({"beep", "box: The program \"" + program + "\" for " + browser + kRegistered +
+                                          " can not be found, or can not be run.  Loading items into " + browser +
+                                          kRegistered + " will fail until it can.\n\nKeep it anyway?"}));
+        QCOMPARE(f.env.ui.boxes.first().buttons, Ui::Buttons::YesNo);
+    } else {
+        QVERIFY(f.env.ui.events.isEmpty());
+    }
+    QCOMPARE(f.dialog->isVisible(), !saved);
+    QCOMPARE(f.env.settings.read(settings::browsers, key, QStringLiteral("-")), saved ? program : QStringLiteral("-"));
+    if (!saved)
+        QCOMPARE(f.dialog->focusWidget(), f.control(box));
+}
+
 void tst_frmSetup::cancelWritesNothing() {
     SetupFixture f;
     gnDuplicates = 0;
@@ -455,18 +603,21 @@ void tst_frmSetup::filePickers_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("filter");
+    // Every program, and the three kinds of bookmark store among every file.
     QTest::newRow("cmdPathNN") << "cmdPathNN"
                                << "txtNN"
                                << "Locate Netscape Navigator 2.0+ (netscape.exe)"
-                               << "Netscape Navigator program file|netscape.exe";
+                               << "Programs|*";
     QTest::newRow("cmdPathMSIE") << "cmdPathMSIE"
                                  << "txtMSIE"
                                  << "Locate MS Internet Explorer 3.0+ (iexplore.exe)"
-                                 << "MS Internet Explorer program file|iexplore.exe";
-    QTest::newRow("cmdNNBook") << "cmdNNBook"
-                               << "txtNNBook"
-                               << "Locate Netscape Navigator bookmark file (bookmark.htm)"
-                               << "Netscape Navigator bookmark file|bookmark.htm";
+                                 << "Programs|*";
+    QTest::newRow("cmdNNBook")
+        << "cmdNNBook"
+        << "txtNNBook"
+        << "Locate Netscape Navigator bookmark file (bookmark.htm)"
+        << "Bookmark files|*.htm *.html places.sqlite Bookmarks|Bookmark HTML files|*.htm *.html|"
+           "Firefox bookmarks|places.sqlite|Chromium-family bookmarks|Bookmarks|All files|*";
 }
 
 void tst_frmSetup::filePickers() {
@@ -488,6 +639,17 @@ void tst_frmSetup::filePickers() {
     QCOMPARE(f.files->calls[0].filter, filter);
     QCOMPARE(f.files->calls[0].startPath, QStringLiteral("/kept/here"));
     QVERIFY(f.env.ui.events.isEmpty());
+}
+
+void tst_frmSetup::programPickerOpensAtANameOnThePath() {
+    SetupFixture f;
+    const QString firefox = f.program(QStringLiteral("firefox"));
+    f.open();
+    f.control<QLineEdit>("txtNN")->setText(QStringLiteral("firefox"));
+    f.files->answer(QString());
+    f.click("cmdPathNN");
+    QCOMPARE(f.files->calls.first().startPath, firefox);
+    QCOMPARE(f.text("txtNN"), QStringLiteral("firefox"));
 }
 
 void tst_frmSetup::favoritesPanelOpensAtTheBoxAndSelects() {
@@ -535,6 +697,32 @@ void tst_frmSetup::favoritesPanelReportsAMissingFolder() {
     QVERIFY(f.control("fraMSIE")->isVisible());
     QVERIFY(!f.enabled("cmdOK"));
     QCOMPARE(f.control<DirectoryList>("Dir1")->path(), before);
+}
+
+void tst_frmSetup::favoritesPanelTakesABookmarkFile() {
+    SetupFixture f;
+    const QString bookmarks = f.homeFile(QStringLiteral(".config/chromium/Default/Bookmarks"));
+    f.store(settings::system, QStringLiteral("sys_MS_bkmrk"), bookmarks);
+    f.open();
+    // A bookmark file in the box opens the panel at its folder.
+    f.click("cmdMSIEBook");
+    QVERIFY(f.env.ui.events.isEmpty());
+    QCOMPARE(f.control<DirectoryList>("Dir1")->path(), QFileInfo(bookmarks).path());
+    f.files->answer(QString());
+    f.click("cmdMSIEFile");
+    QVERIFY(f.control("fraMSIE")->isVisible());
+    QCOMPARE(f.text("txtMSIEBook"), bookmarks);
+    const QString chosen = f.homeFile(QStringLiteral(".config/google-chrome/Default/Bookmarks"));
+    f.files->answer(chosen);
+    f.click("cmdMSIEFile");
+    QCOMPARE(f.text("txtMSIEBook"), QDir::toNativeSeparators(chosen));
+    QVERIFY(!f.control("fraMSIE")->isVisible());
+    QVERIFY(f.enabled("cmdOK"));
+    QCOMPARE(f.files->calls.size(), 2);
+    QCOMPARE(f.files->calls.first().title, QStringLiteral("Locate MS Internet Explorer bookmark file (Bookmarks)"));
+    QVERIFY(f.files->calls.first().filter.startsWith(
+        QStringLiteral("Bookmark files|*.htm *.html places.sqlite Bookmarks|")));
+    QCOMPARE(f.files->calls.first().startPath, bookmarks);
 }
 
 void tst_frmSetup::driveListStartsWithTheRoot() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program with a real tray host (trayer) on its own display. A first start without a tray shows the
 # window and stores the tray as off; a first start with one goes through the welcome boxes and the setup dialog,
-# then lives behind its icon: a right press opens the tray menu, Show and a left double-click bring the window
-# back, and Unload from the tray menu asks, ends the program and takes the icon away.
+# then lives behind its icon: a right press opens the tray menu, Show, a left double-click and a second start (after
+# its box) bring the window back, and Unload from the tray menu asks, ends the program and takes the icon away.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/../support/xvfbsession.sh"
@@ -116,6 +116,17 @@ xdotool mousemove --sync $((X + 576)) $((Y + 377)) click 1
 wait_for $pid '^Vantorel 1\.0a$' gone || fail "Hide did not hide the window"
 xdotool mousemove --sync $icon_x $icon_y click --repeat 2 --delay 80 1
 wait_for $pid '^Vantorel 1\.0a$' shown || fail "a double-click on the icon did not show the window"
+
+# Hide, then a second start: it says the program is already loaded, ends, and the window shows.
+xdotool mousemove --sync $((X + 576)) $((Y + 377)) click 1
+wait_for $pid '^Vantorel 1\.0a$' gone || fail "Hide did not hide the window"
+"$program" &
+second=$!
+box=$(window_named $second '^Vantorel 1\.0a$')
+[ -n "$box" ] || fail "the second start shows no box"
+xdotool windowfocus --sync "$box" key Return
+timeout 30 tail --pid=$second -f /dev/null || fail "the second start did not end"
+wait_for $pid '^Vantorel 1\.0a$' shown || fail "a second start did not show the window"
 
 # Unload from the tray menu: it asks, the program ends and the icon goes.
 xdotool mousemove --sync $((X + 576)) $((Y + 377)) click 1

@@ -6,5 +6,9 @@
 class FakeSingleCopy : public SingleCopy {
 public:
     bool running = false;
+    bool askedOtherToShow = false;
+    std::function<void()> show;
     bool anotherCopyRunning() override { return running; }
+    void askOtherCopyToShow() override { askedOtherToShow = true; }
+    void whenAskedToShow(std::function<void()> handler) override { show = std::move(handler); }
 };

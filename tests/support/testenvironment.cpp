@@ -21,6 +21,8 @@ TestEnvironment::TestEnvironment()
     // No tray and no real file dialog unless a test says otherwise: the answers never depend on the desktop.
     context.trayExists = [] { return false; };
     context.fileDialog = files;
+    // A home with no browser in it and no program folder, unless a test fills one.
+    context.browserFinder = [home = configDir.path()] { return BrowserFinder(home, QString(), {}); };
 }
 
 QString TestEnvironment::path(const QString& fileName) const {

@@ -1,5 +1,5 @@
 // The command line: help and version answer and end; unknown options and arguments end with a usage message;
-// no options, or only Qt's own, start the program.
+// no options, or only Qt's own, start the program; the browser tasks run and end it.
 
 #include "support/commandline.h"
 
@@ -31,6 +31,13 @@ void tst_CommandLine::handles_data() {
                               << "vantorel: Unexpected argument 'bookmarks.htm'.\n\n" + usage;
     QTest::newRow("qt option without its value") << QStringList{"vantorel", "-platform"} << 2 << QString()
                                                  << "vantorel: Missing value after '-platform'.\n\n" + usage;
+    QTest::newRow("connect browsers") << QStringList{"vantorel", "--connect-browsers"} << 0 << "connected\n"
+                                      << QString();
+    QTest::newRow("disconnect browsers") << QStringList{"vantorel", "--disconnect-browsers"} << 1 << "disconnected\n"
+                                         << QString();
+    QTest::newRow("connect and disconnect")
+        << QStringList{"vantorel", "--connect-browsers", "--disconnect-browsers"} << 2 << QString()
+        << "vantorel: --connect-browsers and --disconnect-browsers exclude each other.\n\n" + usage;
 }
 
 void tst_CommandLine::handles() {
@@ -42,7 +49,9 @@ void tst_CommandLine::handles() {
     QString errText;
     QTextStream outStream(&outText);
     QTextStream errStream(&errText);
-    const std::optional<int> result = commandline::handle(arguments, outStream, errStream);
+    const commandline::Tasks tasks{[](QTextStream& o) { return o << "connected\n", 0; },
+                                   [](QTextStream& o) { return o << "disconnected\n", 1; }};
+    const std::optional<int> result = commandline::handle(arguments, outStream, errStream, tasks);
     QCOMPARE(result.value_or(-1), status);
     QVERIFY2(out.isEmpty() ? outText.isEmpty() : outText.startsWith(out), qPrintable(outText));
     QVERIFY2(err.isEmpty() ? errText.isEmpty() : errText.startsWith(err), qPrintable(errText));

@@ -35,6 +35,7 @@ class tst_SingleCopy : public QObject {
     Q_OBJECT
 private slots:
     void secondCopyOfAFolderIsTurnedAway();
+    void secondStartAsksTheFirstToShow();
     void folderWithoutALockStillKeepsOneCopy_data();
     void folderWithoutALockStillKeepsOneCopy();
 };
@@ -56,6 +57,22 @@ void tst_SingleCopy::secondCopyOfAFolderIsTurnedAway() {
     LockFileSingleCopy next(data.path(), ui);
     QVERIFY(!next.anotherCopyRunning());
     QVERIFY(ui.events.isEmpty());
+}
+
+void tst_SingleCopy::secondStartAsksTheFirstToShow() {
+    QTemporaryDir data;
+    ScriptedUi ui;
+    LockFileSingleCopy first(data.path(), ui);
+    QVERIFY(!first.anotherCopyRunning());
+    int shown = 0;
+    first.whenAskedToShow([&] { ++shown; });
+    // Testing the claim asks for nothing; the first copy hears that caller before the next one.
+    LockFileSingleCopy tester(data.path(), ui);
+    QVERIFY(tester.anotherCopyRunning());
+    LockFileSingleCopy second(data.path(), ui);
+    QVERIFY(second.anotherCopyRunning());
+    second.askOtherCopyToShow();
+    QTRY_COMPARE(shown, 1);
 }
 
 void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy_data() {

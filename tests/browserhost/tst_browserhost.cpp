@@ -1,0 +1,412 @@
+// The native host alone, as a browser starts it: this test plays the browser on the host's stdin and stdout and
+// the program on the conversation socket. No browser runs.
+
+#include "browser/conversation.h"
+#include "browser/ddeframe.h"
+#include "browser/ddesocketfolder_unix.h"
+#include "browser/windowinforeply.h"
+#include "browserhost/hostreply.h"
+#include "browserhost/nativemessage.h"
+#include "support/runtimeerror.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+const QString kFirefoxArguments = QStringLiteral("/home/u/.mozilla/native-messaging-hosts/host.json");
+const QString kChromiumArgument = QStringLiteral("chrome-extension://abcdefghijklmnopabcdefghijklmnop/");
+
+// The host started as a browser starts it, with the browser's side of its pipe.
+class FakeBrowser : public QObject {
+public:
+    // Answers each message; an empty answer stays silent.
+    std::function<QJsonObject(const QJsonObject&)> answer = [](const QJsonObject&) { return QJsonObject(); };
+    QList<QJsonObject> received;
+
+    explicit FakeBrowser(const QStringList& arguments) {
+        process.setProgram(QStringLiteral(VANTOREL_BROWSER_HOST));
+        process.setArguments(arguments);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
+            m_reader.feed(process.readAllStandardOutput());
+            QJsonObject message;
+            while (m_reader.next(message) == nativemessage::Reader::Result::Message) {
+                received << message;
+                QJsonObject reply = answer(message);
+                if (!reply.isEmpty()) {
+                    reply.insert(QStringLiteral("id"), message.value(QStringLiteral("id")));
+                    process.write(nativemessage::encode(reply));
+                }
+            }
+        });
+        process.start();
+    }
+    ~FakeBrowser() override {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+
+    QProcess process;
+
+private:
+    nativemessage::Reader m_reader;
+};
+
+// A message toward the host with any bytes as its body, or any length in its header.
+QByteArray rawMessage(const QByteArray& body, quint32 length) {
+    QByteArray bytes(4, '\0');
+    std::memcpy(bytes.data(), &length, 4);
+    return bytes + body;
+}
+
+QJsonObject page(const QString& url, const QString& title) {
+    return {{QStringLiteral("url"), url}, {QStringLiteral("title"), title}};
+}
+
+// One conversation as the program holds it; the reply, or the error's number and description.
+QString ask(const QString& application, const QString& topic, const QString& item, int timeoutMs = 3000) {
+    const std::unique_ptr<Conversation> conversation = Conversation::create(timeoutMs);
+    try {
+        conversation->initiate(application, topic);
+        return QStringLiteral("A:") + conversation->request(item);
+    } catch (const RuntimeError& error) {
+        return QStringLiteral("%1: %2").arg(error.number()).arg(error.description());
+    }
+}
+
+QString socketOf(const QString& application) {
+    return ddesocketfolder::socketPath(application);
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
+class tst_BrowserHost : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void repliesSurviveTheProgramsCut_data();
+    void repliesSurviveTheProgramsCut();
+    void answersForTheBrowserThatStartedIt_data();
+    void answersForTheBrowserThatStartedIt();
+    void opensTheAddress();
+    void refuses_data();
+    void refuses();
+    void garbageFromTheBrowser_data();
+    void garbageFromTheBrowser();
+    void oversizeRequestIsRefused();
+    void silentBrowserIsRefusedInTimeAndLateAnswerIgnored();
+    void callerThatHangsUpDoesNotEndTheHost();
+    void staleSocketIsReplacedAndSecondHostTakesOver();
+    void endsWhenTheBrowserClosesItsEnd();
+    void otherUsersAreNotAnswered();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> m_config;
+};
+
+void tst_BrowserHost::init() {
+    m_runtime = std::make_unique<QTemporaryDir>();
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    // The program waits 1.5 s: the host gives the browser less.
+    QDir().mkpath(m_config->path() + QStringLiteral("/Vantorel"));
+    QFile settings(m_config->path() + QStringLiteral("/Vantorel/Vantorel.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Browsers]\r\nDDETimeout=1500\r\n");
+}
+
+void tst_BrowserHost::repliesSurviveTheProgramsCut_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("storedUrl");
+    QTest::addColumn<QString>("storedTitle");
+    QTest::newRow("plain") << "http://127.0.0.1/news"
+                           << "Daily News"
+                           << "http://127.0.0.1/news"
+                           << "Daily News";
+    QTest::newRow("comma and quote in the URL") << "http://a/?x=1,2&q=\"b\"#f,g"
+                                                << "T"
+                                                << "http://a/?x=1%2C2&q=%22b%22#f%2Cg"
+                                                << "T";
+    QTest::newRow("quote, comma and bracket in the title") << "http://a/"
+                                                           << "Say \"hi\", [then] go"
+                                                           << "http://a/"
+                                                           << "Say 'hi', [then] go";
+    QTest::newRow("non-ASCII") << "http://a/\u00e9t\u00e9"
+                               << "Caf\u00e9 \u2014 \u65e5\u672c"
+                               << "http://a/\u00e9t\u00e9"
+                               << "Caf\u00e9 \u2014 \u65e5\u672c";
+    QTest::newRow("empty title") << "http://a/"
+                                 << ""
+                                 << "http://a/"
+                                 << "";
+}
+
+void tst_BrowserHost::repliesSurviveTheProgramsCut() {
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    const windowinforeply::Page navigator =
+        windowinforeply::cutNavigator(hostreply::windowInfo(hostreply::Application::Navigator, url, title));
+    const windowinforeply::Page explorer =
+        windowinforeply::cutExplorer(hostreply::windowInfo(hostreply::Application::Explorer, url, title));
+    QTEST(navigator.url, "storedUrl");
+    QTEST(navigator.title, "storedTitle");
+    QTEST(explorer.url, "storedUrl");
+    QTEST(explorer.title, "storedTitle");
+}
+
+void tst_BrowserHost::answersForTheBrowserThatStartedIt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("Firefox") << QStringList{kFirefoxArguments, QStringLiteral("vantorel@tarnwick.example.com")}
+                             << "netscape"
+                             << "-1"
+                             << "A:\"http://a/?x=1%2C2\",\"Netscape - [It's 'here']\"";
+    QTest::newRow("Chromium") << QStringList{kChromiumArgument} << "iexplore"
+                              << "DoGetWindowInfo"
+                              << "A:\"http://a/?x=1%2C2\",\"It's 'here'\"";
+}
+
+void tst_BrowserHost::answersForTheBrowserThatStartedIt() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, application);
+    QFETCH(QString, item);
+    FakeBrowser browser(arguments);
+    browser.answer = [](const QJsonObject&) { return page(QStringLiteral("http://a/?x=1,2"), "It's \"here\""); };
+    QTRY_VERIFY(QFileInfo(socketOf(application)).exists());
+    QTEST(ask(application, QStringLiteral("WWW_GetWindowInfo"), item), "reply");
+    QCOMPARE(browser.received.size(), 1);
+    QCOMPARE(browser.received[0].value(QStringLiteral("command")).toString(), QStringLiteral("windowInfo"));
+    // The other browser's name stays free.
+    QVERIFY(!QFileInfo(socketOf(application == "netscape" ? "iexplore" : "netscape")).exists());
+}
+
+void tst_BrowserHost::opensTheAddress() {
+    FakeBrowser browser({kChromiumArgument});
+    browser.answer = [](const QJsonObject&) { return QJsonObject{{QStringLiteral("ok"), true}}; };
+    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QCOMPARE(ask("iexplore", "WWW_OpenURL", "http://a/b c?x=1,2,,-1"), QStringLiteral("A:"));
+    QCOMPARE(browser.received.size(), 1);
+    QCOMPARE(browser.received[0].value(QStringLiteral("command")).toString(), QStringLiteral("open"));
+    QCOMPARE(browser.received[0].value(QStringLiteral("url")).toString(), QStringLiteral("http://a/b c?x=1,2"));
+}
+
+void tst_BrowserHost::refuses_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("askedBrowser");
+    const QJsonObject none;
+    QTest::newRow("no window, or private windows only")
+        << "WWW_GetWindowInfo"
+        << "-1" << QJsonObject{{"error", "no browser window is open"}} << "no browser window is open" << true;
+    QTest::newRow("empty new tab") << "WWW_GetWindowInfo"
+                                   << "-1" << page("", "New Tab") << "shows no page" << true;
+    QTest::newRow("about: page") << "WWW_GetWindowInfo"
+                                 << "-1" << page("about:newtab", "New Tab") << "browser's own pages" << true;
+    QTest::newRow("Chromium's new tab") << "WWW_GetWindowInfo"
+                                        << "-1" << page("chrome://newtab/", "New Tab") << "browser's own pages" << true;
+    QTest::newRow("cannot open") << "WWW_OpenURL"
+                                 << "file:///etc/,,-1" << QJsonObject{{"error", "Illegal URL: file:///etc/"}}
+                                 << "Illegal URL" << true;
+    QTest::newRow("empty address") << "WWW_OpenURL"
+                                   << ",,-1" << none << "no address" << false;
+    QTest::newRow("unknown topic") << "WWW_Activate"
+                                   << "-1" << none << "only WWW_GetWindowInfo" << false;
+}
+
+void tst_BrowserHost::refuses() {
+    QFETCH(QString, topic);
+    QFETCH(QString, item);
+    QFETCH(QJsonObject, answer);
+    QFETCH(QString, reason);
+    FakeBrowser browser({kFirefoxArguments, QStringLiteral("addon@id")});
+    browser.answer = [answer](const QJsonObject&) { return answer; };
+    QTRY_VERIFY(QFileInfo(socketOf("netscape")).exists());
+    const QString reply = ask("netscape", topic, item);
+    QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(reason), qPrintable(reply));
+    QTEST(!browser.received.isEmpty(), "askedBrowser");
+}
+
+void tst_BrowserHost::garbageFromTheBrowser_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const quint32 twoMiB = 2 * 1024 * 1024;
+    QTest::newRow("longer than 1 MiB") << rawMessage(QByteArray(twoMiB, '{'), twoMiB);
+    QTest::newRow("not JSON") << rawMessage("\xff\xfe{[x", 5);
+    QTest::newRow("JSON but no object") << rawMessage("[]", 2);
+}
+
+void tst_BrowserHost::garbageFromTheBrowser() {
+    QFETCH(QByteArray, bytes);
+    FakeBrowser browser({kChromiumArgument});
+    bool garbage = true;
+    browser.answer = [&](const QJsonObject&) {
+        if (!garbage)
+            return page("http://ok/", "OK");
+        browser.process.write(bytes);
+        return QJsonObject();
+    };
+    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    const QString reply = ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo");
+    QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("could not be read")),
+             qPrintable(reply));
+    garbage = false;
+    QCOMPARE(ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo"), QStringLiteral("A:\"http://ok/\",\"OK\""));
+}
+
+void tst_BrowserHost::oversizeRequestIsRefused() {
+    FakeBrowser browser({kChromiumArgument});
+    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QLocalSocket socket;
+    socket.connectToServer(socketOf("iexplore"));
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write(QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64, 'x'));
+    QByteArray received;
+    QTRY_VERIFY(
+        (received += socket.readAll(), ddeframe::parseReply(received).status != ddeframe::Reply::Status::Incomplete));
+    QCOMPARE(ddeframe::parseReply(received).status, ddeframe::Reply::Status::Refused);
+    QVERIFY(browser.received.isEmpty());
+}
+
+void tst_BrowserHost::silentBrowserIsRefusedInTimeAndLateAnswerIgnored() {
+    FakeBrowser browser({kFirefoxArguments, QStringLiteral("addon@id")});
+    QList<QJsonObject> late;
+    browser.answer = [&](const QJsonObject& message) {
+        if (message.value(QStringLiteral("id")).toInt() == 1) {
+            late << message;
+            return QJsonObject();
+        }
+        return page("http://second/", "Second");
+    };
+    QTRY_VERIFY(QFileInfo(socketOf("netscape")).exists());
+    // The program waits 1.5 s; the host answers before that.
+    const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 1500);
+    QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("in time")), qPrintable(reply));
+    // The first request's answer arrives late, just before the second's: it is no answer to the second.
+    late[0].insert(QStringLiteral("url"), QStringLiteral("http://first/"));
+    browser.process.write(nativemessage::encode(late[0]));
+    QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"),
+             QStringLiteral("A:\"http://second/\",\"Netscape - [Second]\""));
+}
+
+void tst_BrowserHost::callerThatHangsUpDoesNotEndTheHost() {
+    FakeBrowser browser({kChromiumArgument});
+    browser.answer = [](const QJsonObject&) { return page("http://a/", QString(100000, u'x')); };
+    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketOf("iexplore"));
+        QVERIFY(socket.waitForConnected(3000));
+        socket.write(ddeframe::encodeRequest("WWW_GetWindowInfo", "DoGetWindowInfo"));
+        QVERIFY(socket.waitForBytesWritten(3000));
+        socket.abort();
+    }
+    QTRY_COMPARE(browser.received.size(), 1);
+    QVERIFY(ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo").startsWith(QStringLiteral("A:\"http://a/\"")));
+    QCOMPARE(browser.process.state(), QProcess::Running);
+}
+
+void tst_BrowserHost::staleSocketIsReplacedAndSecondHostTakesOver() {
+    // A socket file that a killed host left behind: bound, then closed without being removed.
+    const QString path = socketOf("netscape");
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    QCOMPARE(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+    QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"),
+             QStringLiteral("282: ") + RuntimeError::describe(rterr::NoDdeAnswer));
+
+    auto first = std::make_unique<FakeBrowser>(QStringList{kFirefoxArguments, QStringLiteral("a@b")});
+    first->answer = [](const QJsonObject&) { return page("http://first/", "First"); };
+    QTRY_COMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"),
+                 QStringLiteral("A:\"http://first/\",\"Netscape - [First]\""));
+    const ino_t firstInode = inodeOf(path);
+
+    // Another profile's Firefox: its host waits while the first holds the name.
+    FakeBrowser second({kFirefoxArguments, QStringLiteral("a@b")});
+    second.answer = [](const QJsonObject&) { return page("http://second/", "Second"); };
+    QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"), QStringLiteral("A:\"http://first/\",\"Netscape - [First]\""));
+    QCOMPARE(inodeOf(path), firstInode);
+    first.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(ask("netscape", "WWW_GetWindowInfo", "-1"),
+                              QStringLiteral("A:\"http://second/\",\"Netscape - [Second]\""), 10000);
+}
+
+void tst_BrowserHost::endsWhenTheBrowserClosesItsEnd() {
+    FakeBrowser browser({kChromiumArgument});
+    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    // A caller still connected does not keep the host alive.
+    QLocalSocket socket;
+    socket.connectToServer(socketOf("iexplore"));
+    QVERIFY(socket.waitForConnected(3000));
+    browser.process.closeWriteChannel();
+    QVERIFY(browser.process.waitForFinished(5000));
+    QCOMPARE(browser.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(browser.process.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(socketOf("iexplore")));
+    // Nothing listens any more: the program hears that the browser is not running.
+    QCOMPARE(ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo"),
+             QStringLiteral("282: ") + RuntimeError::describe(rterr::NoDdeAnswer));
+}
+
+void tst_BrowserHost::otherUsersAreNotAnswered() {
+    if (::geteuid() != 0)
+        QSKIP("another user's caller can be played only by root");
+    FakeBrowser browser({kChromiumArgument});
+    browser.answer = [](const QJsonObject&) { return page("http://secret/", "Secret"); };
+    const QString path = socketOf("iexplore");
+    QTRY_VERIFY(QFileInfo(path).exists());
+    // Open the way for another user, as a careless folder mode would, so that only the peer check stands.
+    ::chmod(QFile::encodeName(m_runtime->path()).constData(), 0755);
+    ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0755);
+    ::chmod(QFile::encodeName(QFileInfo(QFileInfo(path).path()).path()).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0777);
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray request = ddeframe::encodeRequest("WWW_GetWindowInfo", "DoGetWindowInfo");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // As nobody: connect, ask, and count the bytes of the reply.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(4);
+        (void)::write(fd, request.constData(), size_t(request.size()));
+        char buffer[256];
+        ::_exit(::read(fd, buffer, sizeof buffer) > 0 ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(browser.received.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_BrowserHost)
+#include "tst_browserhost.moc"
