@@ -24,6 +24,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace benchjobs {
@@ -43,6 +44,8 @@ public:
 class NoOtherCopy : public SingleCopy {
 public:
     bool anotherCopyRunning() override { return false; }
+    void askOtherCopyToShow() override {}
+    void whenAskedToShow(std::function<void()>) override {}
 };
 
 // The program as main() builds it, on a data folder and a settings folder of the job's.
