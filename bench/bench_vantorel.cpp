@@ -96,6 +96,27 @@ public:
         std::printf("%-52s %10.3f\n", "  seconds above the empty start", measured.seconds - floor.seconds);
     }
 
+    // Each keystroke of a text typed into the find window, up to the list repainted; the floor scans the bytes of
+    // every category file for the text typed so far.
+    void find(int items, int categories, const QString& text) const {
+        const QString name = QStringLiteral("find \"%1\" in %2 items").arg(text).arg(items);
+        if (!wanted(name))
+            return;
+        Workspace space;
+        benchdata::writeStore(space.data(), categories, items, 0);
+        benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
+        std::printf("%s\n", qPrintable(name));
+        for (const QString statistic : {QStringLiteral("median"), QStringLiteral("worst")}) {
+            const bench::Measurement measured = bench::fastest(kRuns, [&] {
+                return job({QStringLiteral("find"), space.data(), space.config(), text, statistic});
+            });
+            const bench::Measurement floor = bench::fastest(kRuns, [&] {
+                return job({QStringLiteral("findfloor"), space.data(), text, statistic});
+            });
+            bench::printRow(QStringLiteral("  %1 keystroke (floor: substring scan)").arg(statistic), measured, floor);
+        }
+    }
+
     void import(const QString& kind, int links, int storeItems, int policy) const {
         const QString name = QStringLiteral("import %1 %2 into %3, policy %4")
                                  .arg(links)
@@ -197,6 +218,7 @@ int main(int argc, char* argv[]) {
     bench.open(100000);
     bench.hugeLine(10000000);
     bench.startup(50000, 50);
+    bench.find(50000, 50, QStringLiteral("linux kernel"));
     for (int links : {1000, 20000, 50000})
         for (int store : {0, kStoreItems})
             for (int policy : {0, 2})

@@ -16,12 +16,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArrayMatcher>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSet>
 #include <QTableView>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace benchjobs {
@@ -211,6 +216,57 @@ int readJob(const QStringList& arguments) {
 }
 } // namespace
 
+// find <data> <config> <text> median|worst: the find window opened on the store, then the text typed a key at a
+// time, each keystroke measured up to the list repainted with its answer.
+int findJob(int argc, char* argv[], const QStringList& arguments) {
+    QApplication app(argc, argv);
+    Program program(arguments.at(1), arguments.at(2));
+    program.window.Form_Load();
+    program.window.findChild<QAction*>(QStringLiteral("mnuPFind"))->trigger();
+    auto* find = program.window.findChild<QWidget*>(QStringLiteral("frmFind"));
+    auto* box = find->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    auto* list = find->findChild<QAbstractItemView*>(QStringLiteral("lstFound"));
+    app.processEvents();
+    QList<double> spans;
+    for (const QChar typed : arguments.at(3)) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, typed.toUpper().unicode(), Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(box, &press);
+        list->viewport()->repaint();
+        spans.append(timer.nsecsElapsed() / 1e9);
+        std::fprintf(stderr, "%-16s %8.2f ms, %d items found\n", qPrintable(box->text()), spans.last() * 1000,
+                     list->model()->rowCount());
+    }
+    bench::reportSeconds(bench::statistic(spans, arguments.at(4)));
+    return 0;
+}
+
+// findfloor <data> <text> median|worst: the bytes of every category file, scanned whole for each text typed so far.
+int findFloorJob(const QStringList& arguments) {
+    QByteArray bytes;
+    const QDir data(arguments.at(1));
+    for (const QString& name : data.entryList({QStringLiteral("*.vtl")}, QDir::Files)) {
+        QFile file(data.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
+    }
+    const QByteArray text = arguments.at(2).toUtf8();
+    QList<double> spans;
+    for (qsizetype length = 1; length <= text.size(); ++length) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArrayMatcher matcher(text.left(length));
+        int count = 0;
+        for (qsizetype at = matcher.indexIn(bytes); at >= 0; at = matcher.indexIn(bytes, at + 1))
+            ++count;
+        spans.append(timer.nsecsElapsed() / 1e9);
+        std::fprintf(stderr, "%-16s %8.2f ms, %d places\n", text.left(length).constData(), spans.last() * 1000, count);
+    }
+    bench::reportSeconds(bench::statistic(spans, arguments.at(3)));
+    return 0;
+}
+
 int run(int argc, char* argv[], const QStringList& arguments) {
     const bench::JobSpan fromStart;
     const QString job = arguments.value(0);
@@ -228,6 +284,10 @@ int run(int argc, char* argv[], const QStringList& arguments) {
         return exportFloorJob(arguments);
     if (job == QLatin1String("read"))
         return readJob(arguments);
+    if (job == QLatin1String("find"))
+        return findJob(argc, argv, arguments);
+    if (job == QLatin1String("findfloor"))
+        return findFloorJob(arguments);
     std::fprintf(stderr, "unknown job %s\n", qPrintable(job));
     return 2;
 }

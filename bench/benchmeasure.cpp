@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
@@ -97,8 +99,19 @@ Measurement runMeasuringPeak(const QString& program, const QStringList& argument
 }
 
 void JobSpan::report() const {
-    std::printf("%s%.6f\n%s%lld\n", kSpanTag, m_timer.nsecsElapsed() / 1e9, kPeakTag, ownPeakKiB());
+    reportSeconds(m_timer.nsecsElapsed() / 1e9);
+}
+
+void reportSeconds(double seconds) {
+    std::printf("%s%.6f\n%s%lld\n", kSpanTag, seconds, kPeakTag, ownPeakKiB());
     std::fflush(stdout);
+}
+
+double statistic(QList<double> spans, const QString& which) {
+    if (spans.isEmpty())
+        return 0;
+    std::sort(spans.begin(), spans.end());
+    return which == QLatin1String("worst") ? spans.last() : spans.at(spans.size() / 2);
 }
 
 void printHeader() {

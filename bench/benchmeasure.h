@@ -38,6 +38,11 @@ private:
     QElapsedTimer m_timer;
 };
 
+// Within a job process: reports a span measured by the job itself, as JobSpan::report() does.
+void reportSeconds(double seconds);
+// The median or ("worst") the largest of spans.
+double statistic(QList<double> spans, const QString& which);
+
 // One line of the table: the job, its figures, its floor's figures and the ratio of the times.
 void printHeader();
 void printRow(const QString& job, const Measurement& measured, const Measurement& floor);

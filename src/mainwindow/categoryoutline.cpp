@@ -12,19 +12,12 @@ namespace {
 constexpr int kPictureRole = Qt::UserRole;
 constexpr int kIndentRole = Qt::UserRole + 1;
 
-QIcon pictureIcon(const QStyle* style, int kind) {
-    switch (kind) {
-    case CategoryOutline::Open:
-        return style->standardIcon(QStyle::SP_DirOpenIcon);
-    case CategoryOutline::Leaf:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    default:
-        return style->standardIcon(QStyle::SP_DirClosedIcon);
-    }
-}
 } // namespace
 
 CategoryOutline::CategoryOutline(QWidget* parent) : QTreeWidget(parent) {
+    // Decoded once: the style builds an icon afresh on every call.
+    m_pictures = {style()->standardIcon(QStyle::SP_DirClosedIcon), style()->standardIcon(QStyle::SP_DirOpenIcon),
+                  style()->standardIcon(QStyle::SP_FileIcon)};
     setHeaderHidden(true);
     setColumnCount(1);
     setExpandsOnDoubleClick(false);
@@ -87,7 +80,7 @@ int CategoryOutline::pictureKind(int index) const {
 void CategoryOutline::setPictureKind(int index, int kind) {
     QTreeWidgetItem* item = m_entries.at(index);
     item->setData(0, kPictureRole, kind);
-    item->setIcon(0, pictureIcon(style(), kind));
+    item->setIcon(0, m_pictures[kind == Open || kind == Leaf ? kind : Closed]);
 }
 
 bool CategoryOutline::isExpanded(int index) const {

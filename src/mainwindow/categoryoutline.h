@@ -2,8 +2,11 @@
 // The category outline: a flat list of entries (text, indent, picture kind, expanded flag) shown as a tree, with
 // a current index. Setting an entry's expanded flag raises its expand or collapse event, as the user's does.
 
+#include <QIcon>
 #include <QList>
 #include <QTreeWidget>
+
+#include <array>
 
 class CategoryOutline : public QTreeWidget {
     Q_OBJECT
@@ -58,4 +61,6 @@ private:
     int indexOf(QTreeWidgetItem* item) const { return static_cast<int>(m_entries.indexOf(item)); }
 
     QList<QTreeWidgetItem*> m_entries;
+    // The pictures of the three kinds, by kind.
+    std::array<QIcon, 3> m_pictures;
 };

@@ -5,9 +5,13 @@
 #include "browser/browseritemcleaning.h"
 #include "browser/browserloader.h"
 #include "categoryoutline.h"
-#include "frmcategory.h"
-#include "frmproperties.h"
+#include "edgeanchors.h"
 #include "export/exportcommand.h"
+#include "frmcategory.h"
+#include "frmfind.h"
+#include "frmproperties.h"
+#include "help/frmhelp.h"
+#include "help/frmlogo.h"
 #include "import/favoritesimport.h"
 #include "import/navigatorimport.h"
 #include "itemgrid.h"
@@ -18,11 +22,10 @@
 #include "store/conflictmerge.h"
 #include "store/firstrun.h"
 #include "store/itemline.h"
+#include "store/itemsearch.h"
 #include "store/seeditems.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
-#include "help/frmhelp.h"
-#include "help/frmlogo.h"
 #include "support/globals.h"
 #include "support/passovermismatch.h"
 #include "support/product.h"
@@ -30,6 +33,7 @@
 #include "support/singlecopy.h"
 #include "support/twips.h"
 #include "support/ui.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -87,13 +92,14 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
     : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory),
-      m_follower(m_folder), m_duplicateCheck(m_folder, context.ui, context.clock, context.log) {
+      m_follower(m_folder), m_duplicateCheck(m_folder, context.ui, context.clock, context.log),
+      m_placement(context.settings) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
     setWindowIcon(appicon::icon());
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(twips::size(9270, 6195));
+    // The design size is the least: the item list and the pane take what the user adds.
+    setMinimumSize(twips::size(9270, 6195));
+    resize(minimumSize());
     twips::useDesignFont(this);
     buildControls();
     buildMenus();
@@ -111,7 +117,10 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     connect(&m_follower, &CategoryFollower::listingChanged, this, &frmItemsList::follower_ListingChanged);
 }
 
-frmItemsList::~frmItemsList() = default;
+frmItemsList::~frmItemsList() {
+    // Before the search it shows goes.
+    delete m_find;
+}
 
 void frmItemsList::buildControls() {
     Frame1 = twips::place(new QGroupBox(QStringLiteral("Sort By:"), this), QStringLiteral("Frame1"),
@@ -212,6 +221,29 @@ void frmItemsList::buildControls() {
     SSPanel2->setFrameShape(QFrame::Panel);
     SSPanel2->setFrameShadow(QFrame::Sunken);
     SSPanel2->setAlignment(Qt::AlignCenter);
+    anchorControls();
+}
+
+void frmItemsList::anchorControls() {
+    using E = EdgeAnchors;
+    auto* window = new EdgeAnchors(this);
+    window->anchor(Frame1, E::Left | E::Top | E::Right);
+    for (auto* label : findChildren<QLabel*>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly))
+        window->anchor(label, E::Left | E::Top);
+    window->anchor(txtSearch, E::Left | E::Top | E::Right);
+    window->anchor(cmdTop, E::Top | E::Right);
+    window->anchor(cmdBottom, E::Top | E::Right);
+    window->anchor(olFolders, E::Left | E::Top | E::Bottom);
+    window->anchor(grdItems, E::Left | E::Top | E::Right | E::Bottom);
+    // The links stand under the item list's right end, each with its shape.
+    for (auto* link : findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(Label[245]|Shape1)$")),
+                                             Qt::FindDirectChildrenOnly))
+        window->anchor(link, E::Bottom | E::Right);
+    window->anchor(SSPanel1, E::Left | E::Right | E::Bottom);
+    window->anchor(SSPanel2, E::Left | E::Right | E::Bottom);
+    auto* panel = new EdgeAnchors(SSPanel1);
+    panel->anchor(cmdSetup, E::Right);
+    panel->anchor(cmdExit, E::Right);
 }
 
 void frmItemsList::buildMenus() {
@@ -237,6 +269,12 @@ void frmItemsList::buildMenus() {
     addSeparator(mnuPopup, QStringLiteral("mnuPSep6"));
     connect(addEntry(mnuPopup, QStringLiteral("mnuPNew"), QStringLiteral("&New Item...")), &QAction::triggered, this,
             &frmItemsList::mnuPNew_Click);
+    QAction* find = addEntry(mnuPopup, QStringLiteral("mnuPFind"), QStringLiteral("&Find in All Categories..."));
+    // Ctrl+F anywhere in the window, menu or not.
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, &frmItemsList::mnuPFind_Click);
     addSeparator(mnuPopup, QStringLiteral("mnuPSep1"));
     connect(addEntry(mnuPopup, QStringLiteral("mnuPCut"), QStringLiteral("Cu&t ")), &QAction::triggered, this,
             &frmItemsList::mnuPCut_Click);
@@ -322,8 +360,7 @@ bool frmItemsList::runStartUp() {
         gnPlatform = platform;
         gnVersion = version;
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    m_placement.restore(*this, *grdItems);
     SSPanel2->setText(product::title + QStringLiteral(" -- ") + product::ownershipNotice);
 
     const bool isFirstRun = passOverMismatch<bool>([&] { return firstrun::isFirstRun(settings); }, true);
@@ -417,7 +454,18 @@ bool frmItemsList::runStartUp() {
     return true;
 }
 
+void frmItemsList::rememberPlacement() {
+    try {
+        m_placement.save(*this, *grdItems);
+    } catch (const RuntimeError& error) {
+        // Only the window's place is lost; the user need not be stopped for that.
+        m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmItemsList.Form_Unload"),
+                                 false);
+    }
+}
+
 void frmItemsList::endProgram() {
+    rememberPlacement();
     m_trayIcon->remove();
     emit programEnding();
 }
@@ -442,9 +490,10 @@ void frmItemsList::cmdExit_Click() {
         // A setting that is no flag counts as absent.
     }
     // Hidden, the window is reached again through the icon only; with none it is minimised instead.
-    if (tray && m_trayIcon->isShown())
+    if (tray && m_trayIcon->isShown()) {
+        rememberPlacement();
         hide();
-    else
+    } else
         showMinimized();
 }
 
@@ -488,7 +537,9 @@ void frmItemsList::trayIcon_Lost() {
 }
 
 void frmItemsList::showWindow() {
-    showNormal();
+    // Back as it was: a maximised window stays maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
@@ -782,7 +833,7 @@ void frmItemsList::popUpItemMenu(const QPoint& point) {
         grdItems->setCurrentRow(row);
     for (const char* name : {"mnuPProp", "mnuPDelete", "mnuPLoad", "mnuPCut", "mnuPCopy"})
         findChild<QAction*>(QLatin1String(name))->setEnabled(overRow);
-    for (const char* name : {"mnuPNew", "mnuPImport", "mnuPBook", "mnuPExport"})
+    for (const char* name : {"mnuPNew", "mnuPFind", "mnuPImport", "mnuPBook", "mnuPExport"})
         findChild<QAction*>(QLatin1String(name))->setEnabled(true);
     findChild<QAction*>(QStringLiteral("mnuPPaste"))->setEnabled(!m_itemClipboard.isEmpty());
     if (grdItems->caption() == kItemList) {
@@ -1089,6 +1140,50 @@ void frmItemsList::setStatusLine(const QString& text) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// ---- Finding items in every category
+
+void frmItemsList::mnuPFind_Click() {
+    if (!m_find) {
+        m_search = std::make_unique<ItemSearch>(m_duplicateCheck.index(), m_folder);
+        m_find = new frmFind(*m_search, m_context.log, this);
+        connect(m_find, &frmFind::openItem, this, &frmItemsList::frmFind_OpenItem);
+        connect(m_find, &frmFind::loadItem, this, &frmItemsList::frmFind_LoadItem);
+    }
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void frmItemsList::frmFind_OpenItem(const QString& category, const ItemRow& row) {
+    showItem(category, row);
+}
+
+void frmItemsList::frmFind_LoadItem(const QString& url) {
+    trap(QStringLiteral("frmItemsList.msLoadIntoDefault"), [&] { m_browsers->loadIntoDefault(url); });
+}
+
+void frmItemsList::showItem(const QString& category, const ItemRow& row) {
+    int entry = entryOfCategory(category);
+    // A category made since the pane was filled.
+    if (entry < 0) {
+        msLoadCategories();
+        entry = entryOfCategory(category);
+    }
+    if (entry < 0)
+        return;
+    if (m_openCategory != category || !olFolders->isExpanded(entry))
+        olFolders->setExpanded(entry, true);
+    int at = grdItems->findRow(row);
+    // The file changed since the grid was loaded.
+    if (at < 0) {
+        reloadOpenCategory();
+        at = grdItems->findRow(row);
+    }
+    if (at >= 0)
+        grdItems->setCurrentRow(at);
+    showWindow();
+}
+
 // ---- The item properties dialog
 
 void frmItemsList::mnuPNew_Click() {
@@ -1161,11 +1256,11 @@ void frmItemsList::categoryGone(QString name) {
         setOpenCategory(QString());
         grdItems->removeAll();
     }
-    m_context.log.gsLogError(0,
-                             name + QStringLiteral(" was deleted by another program") +
-                                 (wasOpen && !defaultLost ? QStringLiteral(", so ~default is opened in its place.")
-                                                          : QStringLiteral(".")),
-                             QStringLiteral("frmItemsList.msFollowFolder"), true);
+    m_context.log.gsLogError(
+        0,
+        name + QStringLiteral(" was deleted by another program") +
+            (wasOpen && !defaultLost ? QStringLiteral(", so ~default is opened in its place.") : QStringLiteral(".")),
+        QStringLiteral("frmItemsList.msFollowFolder"), true);
     showCategoriesAgain();
     const int entry = entryOfCategory(seeditems::defaultCategory);
     if (wasOpen && !defaultLost && entry >= 0)
@@ -1186,7 +1281,8 @@ void frmItemsList::mnuCMerge_Click() {
     trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
         for (const QString& copy : m_folder.conflictCopiesOf(name)) {
             const qsizetype missing = conflictmerge::missingLines(m_folder, name, copy).size();
-            const QString items = missing == 1 ? QStringLiteral("the item") : QStringLiteral("the %1 items").arg(missing);
+            const QString items =
+                missing == 1 ? QStringLiteral("the item") : QStringLiteral("the %1 items").arg(missing);
             const QString question =
                 QStringLiteral("A file-sync tool left ") + copy + QStringLiteral(".vtl, a copy of the ") + name +
                 QStringLiteral(" category made on another machine.  ") +

@@ -6,10 +6,12 @@
 #include "import/importrun.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
+#include "mainwindow/windowplacement.h"
 #include "store/categoryfolder.h"
 #include "store/categoryfollower.h"
 #include "store/duplicatecheck.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -18,6 +20,8 @@
 class BrowserCapture;
 class BrowserLoader;
 class CategoryOutline;
+class ItemSearch;
+class frmFind;
 class ItemGrid;
 class LinkLabel;
 class QAction;
@@ -92,6 +96,8 @@ protected:
 
 private:
     void buildControls();
+    // Which edges of the window each control keeps its distance to when the window grows.
+    void anchorControls();
     void buildMenus();
     bool runStartUp();
     void firstRun();
@@ -112,6 +118,8 @@ private:
     int entryOfCategory(const QString& name) const;
     QString currentCategoryName() const;
     void endProgram();
+    // Keeps the window's size, place and column widths for the next run.
+    void rememberPlacement();
     // Shows the window from the tray: restored, raised and active.
     void showWindow();
     void removeCurrentRowAndWrite(int row);
@@ -124,6 +132,8 @@ private:
     // True while a dialog, a message box, a menu or an import is open: the grid is not reloaded under it.
     bool busyWithTheUser() const;
     void markConflictCopies();
+    // Opens the category in the pane, makes the item its current row and brings the window to the front.
+    void showItem(const QString& category, const ItemRow& row);
     // The URL cell of the current row; empty when no row is current.
     QString currentURL() const;
     // Runs one bookmark import; one started while another runs is refused with a beep.
@@ -166,6 +176,9 @@ private:
     void follower_OpenCategoryRemoved();
     void follower_ListingChanged();
     void mnuPNew_Click();
+    void mnuPFind_Click();
+    void frmFind_OpenItem(const QString& category, const ItemRow& row);
+    void frmFind_LoadItem(const QString& url);
     void mnuPProp_Click();
     void mnuPCopy_Click();
     void mnuPCut_Click();
@@ -188,6 +201,7 @@ private:
     CategoryFollower m_follower;
     // Kept for the window's life: it remembers what it read from the category files between calls.
     DuplicateCheck m_duplicateCheck;
+    WindowPlacement m_placement;
     QString m_openCategory;
     // The program's clipboard: one item line, and the name of a category to copy or to move (one at most).
     QString m_itemClipboard;
@@ -196,6 +210,9 @@ private:
     std::unique_ptr<BrowserLoader> m_browsers;
     std::unique_ptr<BrowserCapture> m_capture;
     ImportRun m_importRun;
+    // The find window and what it searches with, made when first asked for.
+    std::unique_ptr<ItemSearch> m_search;
+    QPointer<frmFind> m_find;
 
     QGroupBox* Frame1;
     QRadioButton* optTitle;

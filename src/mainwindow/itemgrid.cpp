@@ -114,6 +114,22 @@ ItemGrid::ItemGrid(QWidget* parent)
 
 ItemGrid::~ItemGrid() = default;
 
+std::array<int, ColumnCount> ItemGrid::columnWidths() const {
+    std::array<int, ColumnCount> widths{};
+    for (int column = 0; column < ColumnCount; ++column)
+        widths[column] = m_view->columnWidth(column);
+    return widths;
+}
+
+void ItemGrid::setColumnWidths(const std::array<int, ColumnCount>& widths) {
+    for (int column = 0; column < ColumnCount; ++column)
+        m_view->setColumnWidth(column, widths[column]);
+}
+
+int ItemGrid::findRow(const ItemRow& row) const {
+    return static_cast<int>(m_model->rows.indexOf(row));
+}
+
 QString ItemGrid::caption() const {
     return m_caption->text();
 }

@@ -36,6 +36,9 @@ public:
     void removeRow(int row);
     void removeAll();
 
+    // The first row whose five cells are those of row; -1 when there is none.
+    int findRow(const ItemRow& row) const;
+
     // -1 when no row is current.
     int currentRow() const;
     void setCurrentRow(int row);
@@ -46,6 +49,10 @@ public:
     // The column shown at each display position, left to right.
     std::array<int, ColumnCount> displayOrder() const;
     void setDisplayOrder(const std::array<int, ColumnCount>& columns);
+
+    // The widths of the columns in pixels, by column index; the user can widen each column by its heading.
+    std::array<int, ColumnCount> columnWidths() const;
+    void setColumnWidths(const std::array<int, ColumnCount>& widths);
 
     // The row under a point of this widget, -1 when the point is on no row's cells (headings, caption, below).
     int rowAt(const QPoint& point) const;

@@ -1,5 +1,7 @@
 #include "sorterlist.h"
 
+#include "store/textorder.h"
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -161,16 +163,7 @@ private:
 } // namespace
 
 QString SorterList::sortKey(const QString& text) {
-    // Full Unicode case mapping is slow; most keys are plain ASCII, which is upper-cased here directly.
-    QString key(text.size(), Qt::Uninitialized);
-    QChar* out = key.data();
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80)
-            return text.toUpper();
-        *out++ = QChar(upperAscii(unit));
-    }
-    return key;
+    return textorder::key(text);
 }
 
 QList<ItemRow> SorterList::takeRows(QStringList& lines) {

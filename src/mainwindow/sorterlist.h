@@ -25,7 +25,7 @@ public:
     // of it is kept (sort() takes the row's own line for it).
     static QList<ItemRow> takeRows(QStringList& lines);
 
-    // The comparison key of a text: its upper-cased form.
+    // The comparison key of a text: its upper-cased form (see textorder::key).
     static QString sortKey(const QString& text);
 
 private:

@@ -4,6 +4,7 @@
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
 #include "support/textfile.h"
+#include "textorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,13 +63,16 @@ QStringList CategoryFolder::names() const {
         const QString owner = conflictCopyOwner(name);
         return !owner.isEmpty() && listed.contains(owner);
     });
+    // The listing's own order on this platform is its storage order (hash order on most file systems); the
+    // categories come in the order a Windows listing gives, the same wherever the folder lies.
+    textorder::sort(names);
     return names;
 }
 
 QStringList CategoryFolder::conflictCopiesOf(const QString& name) const {
     QStringList copies;
-    const QStringList files = QDir(m_directory).entryList({QStringLiteral("*") + kCategoryExtension},
-                                                          QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList files =
+        QDir(m_directory).entryList({QStringLiteral("*") + kCategoryExtension}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
         const QString copy = file.chopped(kCategoryExtension.size());
         if (conflictCopyOwner(copy) == name && !name.isEmpty())

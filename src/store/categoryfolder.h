@@ -17,7 +17,7 @@ public:
     QString filePath(const QString& name) const;
     QString backupPath(const QString& name) const;
 
-    // The category names in the order the directory listing returns their files; the program does not sort them.
+    // The category names in listing order: a Windows directory listing's, letter case ignored (see textorder).
     // A sync tool's conflict copy of a listed category is no category of its own and is left out.
     QStringList names() const;
     // The conflict copies of a category, named as categories are (the file name less ".vtl"), in name order.

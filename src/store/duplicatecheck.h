@@ -34,6 +34,9 @@ public:
     void beginHeldAppends();
     void endHeldAppends();
 
+    // What the check knows of the category files, for other readers of them (see DuplicateIndex::fileVersions).
+    DuplicateIndex& index() { return m_index; }
+
 private:
     DuplicateIndex m_index;
     Ui& m_ui;

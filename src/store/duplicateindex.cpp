@@ -147,6 +147,17 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
         for (const QString& line : lines)
             addPrefix(category, file, keyPrefix(line));
     file.current = true;
+    file.version = ++m_lastVersion;
+}
+
+QList<DuplicateIndex::FileVersion> DuplicateIndex::fileVersions() {
+    writeHeldAppends();
+    takeChangesAndRelist();
+    QList<FileVersion> versions;
+    versions.reserve(m_names.size());
+    for (const QString& category : std::as_const(m_names))
+        versions.append({category, fileOf(category).version});
+    return versions;
 }
 
 void DuplicateIndex::takeChangesAndRelist() {
@@ -213,6 +224,7 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
         return true;
     });
     file.current = watched;
+    file.version = ++m_lastVersion;
     return file;
 }
 

@@ -17,7 +17,7 @@ class DuplicateIndex {
 public:
     explicit DuplicateIndex(const CategoryFolder& folder);
 
-    // The first category, in the order the directory listing returns the files, with a line that begins with key
+    // The first category, in listing order (see CategoryFolder::names), with a line that begins with key
     // ("!" title "!,!" URL "!"); empty when there is none. Raises what reading a category file raises.
     QString firstHolding(const QString& key);
     // Appends a line to a category's file (see CategoryFolder::appendLines), keeping what is known of that file
@@ -38,6 +38,15 @@ public:
     // Forgets the lines held without writing them: the run that held them has ended with a failure.
     void dropHeldAppends();
 
+    // For a reader that keeps its own view of the category files (the find): every listed category in listing
+    // order, with a number that changes whenever its file may have changed, by this program or another, since the
+    // last call. Outside changes are taken in and held lines written first.
+    struct FileVersion {
+        QString category;
+        quint64 version = 0;
+    };
+    QList<FileVersion> fileVersions();
+
 private:
     struct File {
         // The part of each line that every duplicate key the line begins with shares (see keyPrefix()), each once:
@@ -45,6 +54,8 @@ private:
         QStringList prefixes;
         qint64 size = 0;
         bool current = false;
+        // Taken anew whenever what is known of the file is read or added to (see fileVersions()).
+        quint64 version = 0;
     };
 
     // held: the lines were held, so that their prefixes are known already.
@@ -73,6 +84,9 @@ private:
     bool m_everyFileCurrent = false;
     // The key of the last question.
     QString m_lastAsked;
+
+    // The last version given to a file.
+    quint64 m_lastVersion = 0;
 
     // The lines appended and not yet written, all of one category.
     int m_holdingRuns = 0;

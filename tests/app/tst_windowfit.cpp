@@ -4,15 +4,16 @@
 #include "fitcheck.h"
 #include "mainwindowfixture.h"
 
+#include "help/frmhelp.h"
+#include "help/frmlogo.h"
 #include "mainwindow/frmcategory.h"
 #include "mainwindow/frmproperties.h"
 #include "setup/frmsetup.h"
 #include "store/categoryfolder.h"
-#include "help/frmhelp.h"
-#include "help/frmlogo.h"
 #include "support/globals.h"
 
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -49,6 +50,18 @@ void tst_WindowFit::fits_data() {
     QTest::newRow("frmItemsList") << Opener([](World& w) -> QWidget* {
         w.main.openCategory(World::kManyItems);
         return w.main.window.get();
+    });
+    // The size of a window maximised on a 1920 x 1080 screen, with room to spare for the desktop's panels.
+    QTest::newRow("frmItemsList maximised") << Opener([](World& w) -> QWidget* {
+        w.main.openCategory(World::kManyItems);
+        w.main.window->resize(1920, 1080);
+        return w.main.window.get();
+    });
+    QTest::newRow("frmFind") << Opener([](World& w) -> QWidget* {
+        w.main.action(QStringLiteral("mnuPFind"))->trigger();
+        auto* find = w.main.window->findChild<QWidget*>(QStringLiteral("frmFind"));
+        find->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("item"));
+        return find;
     });
     QTest::newRow("frmProperties") << Opener([](World& w) -> QWidget* {
         gnPropMode = 1;

@@ -77,6 +77,7 @@ void typeAndConfirm(QDialog& d, const QString& name) {
 class tst_CategoryPane : public QObject {
     Q_OBJECT
 private slots:
+    void paneListsCategoriesInNameOrder();
     void doubleClickOpensOneAndClosesTheOther();
     void clickOnPlaceholderMakesItsCategoryCurrent();
     void rightClickSetsUpTheMenu_data();
@@ -93,6 +94,21 @@ private slots:
     void deleteCategory();
     void failedDeleteIsReportedAndChangesNothing();
 };
+
+// The order of a Windows listing, whatever order the folder stores its files in; start-up opens the first.
+void tst_CategoryPane::paneListsCategoriesInNameOrder() {
+    MainWindowFixture f;
+    for (const char* name : {"beta", "Alpha", "Zeta", "\u00e4gypten"})
+        f.env.writeCategory(QString::fromUtf8(name), {line("Apple")});
+    QVERIFY(f.start());
+    QStringList entries;
+    for (int entry = 0; entry < f.outline()->entryCount(); ++entry)
+        entries.append(f.outline()->entryText(entry));
+    const QStringList expected = {"Alpha", kPlaceholder, "beta",      kPlaceholder, "Zeta",
+                                  kPlaceholder, "~default", kPlaceholder, QStringLiteral("\u00e4gypten"), kPlaceholder};
+    QCOMPARE(entries, expected);
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Alpha"));
+}
 
 void tst_CategoryPane::doubleClickOpensOneAndClosesTheOther() {
     MainWindowFixture f;

@@ -68,7 +68,9 @@ struct Props {
         f.env.writeCategory(QStringLiteral("Work"), workLines());
         if (!f.start(sortOption))
             QTest::qFail("start-up failed", __FILE__, __LINE__);
-        f.openCategory(QStringLiteral("Work"));
+        // Start-up opens the first category in name order; a double-click on an open one would close it.
+        if (f.window->openCategory() != QStringLiteral("Work"))
+            f.openCategory(QStringLiteral("Work"));
         gnDuplicates = 0;
         before = workBytes();
     }

@@ -51,7 +51,9 @@ private:
 void tst_ItemList::startWithFruit(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Fruit"), kFruit);
     QVERIFY(f.start());
-    f.openCategory(QStringLiteral("Fruit"));
+    // Start-up opens the first category in name order; a double-click on an open one would close it.
+    if (f.grid()->caption() != QStringLiteral("Item List - Fruit"))
+        f.openCategory(QStringLiteral("Fruit"));
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Fruit"));
 }
 
@@ -103,7 +105,8 @@ void tst_ItemList::equalTitlesOrderByTheFollowingFields() {
                         {QStringLiteral("!t!,!u2!,!d1!,!m1!,!a!"), QStringLiteral("!t!,!u1!,!d2!,!m1!,!a!"),
                          QStringLiteral("!t!,!u1!,!d1!,!m1!,!b!"), QStringLiteral("!t!,!u1!,!d1!,!m1!,!a!")});
     QVERIFY(f.start());
-    f.openCategory(QStringLiteral("Same"));
+    // The first category in name order: start-up has opened it.
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Same"));
     QStringList lines;
     for (int row = 0; row < f.grid()->rowCount(); ++row)
         lines.append(itemline::format(f.grid()->row(row)));
@@ -162,7 +165,8 @@ void tst_ItemList::searchWithWholeTextSelectedStartsAfresh() {
                         {QStringLiteral("!alpha!,!u!,!d!,!m!,!!"), QStringLiteral("!mango!,!u!,!d!,!m!,!!"),
                          QStringLiteral("!zulu!,!u!,!d!,!m!,!!")});
     QVERIFY(f.start());
-    f.openCategory(QStringLiteral("Words"));
+    // The first category in name order: start-up has opened it.
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Words"));
     auto* search = f.control<QLineEdit>(QStringLiteral("txtSearch"));
     type(f, QStringLiteral("z"));
     QCOMPARE(f.grid()->currentRow(), 2);

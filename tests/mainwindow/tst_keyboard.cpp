@@ -22,7 +22,9 @@ bool startWithFruitOpen(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Trees"), {});
     if (!f.start())
         return false;
-    f.openCategory(QStringLiteral("Fruit"));
+    // Start-up opens the first category in name order; a double-click on an open one would close it.
+    if (f.grid()->caption() != QStringLiteral("Item List - Fruit"))
+        f.openCategory(QStringLiteral("Fruit"));
     return f.grid()->caption() == QStringLiteral("Item List - Fruit");
 }
 } // namespace

@@ -179,8 +179,8 @@ void tst_Startup::menusCarryTheirCaptions() {
     for (QAction* action : f.control<QMenu>("mnuPopup")->actions())
         popup.append(action->objectName());
     QCOMPARE(popup, QStringList({"mnuPLoad", "mnuPImport", "mnuPSep5", "mnuPBook", "mnuPExport", "mnuPSep6", "mnuPNew",
-                                 "mnuPSep1", "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete", "mnuPSep4",
-                                 "mnuPProp"}));
+                                 "mnuPFind", "mnuPSep1", "mnuPCut", "mnuPCopy", "mnuPPaste", "mnuPSep2", "mnuPDelete",
+                                 "mnuPSep4", "mnuPProp"}));
 }
 
 void tst_Startup::deletedDefaultIsRecreatedBeforeThePaneFills() {

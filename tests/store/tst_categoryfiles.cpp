@@ -31,6 +31,8 @@ private slots:
     void rewriteKeepsPreviousContentAsBackup();
     void failedRewriteLeavesFileAsItWas();
     void namesListCategoryFilesOnly();
+    void namesComeInListingOrder_data();
+    void namesComeInListingOrder();
     void refusesUnsafeNames_data();
     void refusesUnsafeNames();
     void pathsStayInTheFolder_data();
@@ -171,9 +173,23 @@ void tst_CategoryFiles::namesListCategoryFilesOnly() {
     env.writeFile("b.bmk", "");
     env.writeFile("notes.txt", "");
     CategoryFolder folder(env.programDir.path());
-    QStringList names = folder.names();
-    names.sort();
-    QCOMPARE(names, QStringList({"a", "b"}));
+    QCOMPARE(folder.names(), QStringList({"a", "b"}));
+}
+
+void tst_CategoryFiles::namesComeInListingOrder_data() {
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("letter case ignored") << QStringList{"Alpha", "beta", "Zeta", "~default", "\u00e4gypten"};
+    QTest::newRow("upper-cased code units") << QStringList{"10", "9", "A b", "Ab", "Z", "_x", "~default"};
+    QTest::newRow("same name in two cases") << QStringList{"WORK", "Work", "work"};
+}
+
+// A Windows listing's order (letter case ignored), whatever order the folder stores its files in.
+void tst_CategoryFiles::namesComeInListingOrder() {
+    QFETCH(QStringList, expected);
+    TestEnvironment env;
+    for (auto name = expected.crbegin(); name != expected.crend(); ++name)
+        env.writeCategory(*name, {});
+    QCOMPARE(CategoryFolder(env.programDir.path()).names(), expected);
 }
 
 void tst_CategoryFiles::refusesUnsafeNames_data() {

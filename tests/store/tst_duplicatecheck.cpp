@@ -167,17 +167,11 @@ void TestDuplicateCheck::askAnswers() {
     QFETCH(bool, emptied);
     Fixture f;
     const QString stored = line(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
-    const QStringList holders = {QStringLiteral("mango"), QStringLiteral("apple"), QStringLiteral("zebra")};
-    for (const QString& name : holders)
-        f.env.writeCategory(name, {stored});
+    // Letter case ignored: "apple" comes before "Banana", though "B" comes before "a".
+    for (const char* name : {"mango", "Banana", "apple", "zebra"})
+        f.env.writeCategory(QLatin1String(name), {stored});
     f.env.writeCategory(QStringLiteral("Inbox"), {});
-    QString firstHolder;
-    for (const QString& name : f.folder.names()) {
-        if (holders.contains(name)) {
-            firstHolder = name;
-            break;
-        }
-    }
+    const QString firstHolder = QStringLiteral("apple");
     const auto before = f.snapshot();
 
     // Pending events run after Yes and before the line is written. The context object takes a call that never
