@@ -32,9 +32,7 @@ bool startWithAlphaOpen(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Beta"), {line("Banana")});
     if (!f.start())
         return false;
-    // Start-up opens whichever category the folder lists first; a double-click on an open one would close it.
-    if (f.grid()->caption() != QStringLiteral("Item List - Alpha"))
-        f.openCategory(QStringLiteral("Alpha"));
+    f.showCategory(QStringLiteral("Alpha"));
     return f.grid()->caption() == QStringLiteral("Item List - Alpha");
 }
 

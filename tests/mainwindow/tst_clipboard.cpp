@@ -27,9 +27,7 @@ bool startWithOpen(MainWindowFixture& f, const QString& open) {
     f.env.writeCategory(QStringLiteral("Beta"), {line("Banana")});
     if (!f.start())
         return false;
-    // Start-up opens whichever category the folder lists first; a double-click on an open one would close it.
-    if (f.grid()->caption() != "Item List - " + open)
-        f.openCategory(open);
+    f.showCategory(open);
     return f.grid()->caption() == "Item List - " + open;
 }
 
@@ -191,8 +189,7 @@ void tst_Clipboard::itemBeyondTheFieldLimitSurvives() {
                          QStringLiteral("!,!2019-05-06 07:08:09!,!2021-02-03 04:05:06!,!!");
     f.env.writeCategory(QStringLiteral("Alpha"), {huge, line("Apple")});
     QVERIFY(f.start());
-    if (f.grid()->caption() != QStringLiteral("Item List - Alpha"))
-        f.openCategory(QStringLiteral("Alpha"));
+    f.showCategory(QStringLiteral("Alpha"));
     QCOMPARE(f.titles(), QStringList({"Apple", "Huge"}));
     f.env.ui.answer(Ui::Answer::Yes);
     itemCommand(f, QStringLiteral("Apple"), "mnuPDelete");

@@ -51,9 +51,7 @@ private:
 void tst_ItemList::startWithFruit(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Fruit"), kFruit);
     QVERIFY(f.start());
-    // Start-up opens the first category in name order; a double-click on an open one would close it.
-    if (f.grid()->caption() != QStringLiteral("Item List - Fruit"))
-        f.openCategory(QStringLiteral("Fruit"));
+    f.showCategory(QStringLiteral("Fruit"));
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Fruit"));
 }
 

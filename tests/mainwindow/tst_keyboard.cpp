@@ -22,9 +22,7 @@ bool startWithFruitOpen(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Trees"), {});
     if (!f.start())
         return false;
-    // Start-up opens the first category in name order; a double-click on an open one would close it.
-    if (f.grid()->caption() != QStringLiteral("Item List - Fruit"))
-        f.openCategory(QStringLiteral("Fruit"));
+    f.showCategory(QStringLiteral("Fruit"));
     return f.grid()->caption() == QStringLiteral("Item List - Fruit");
 }
 } // namespace

@@ -113,7 +113,7 @@ void tst_OutsideChanges::everyCommandKeepsTheOutsideChange() {
     f.env.writeCategory(QStringLiteral("Work"), {line("Apple"), line("Cherry")});
     f.env.writeCategory(QStringLiteral("Beta"), {line("Banana")});
     QVERIFY(f.start());
-    f.openCategory(QStringLiteral("Work"));
+    f.showCategory(QStringLiteral("Work"));
     gnDuplicates = 2;
     // What the user put on the clipboard before the file changed.
     if (command == QStringLiteral("paste")) {
@@ -193,7 +193,7 @@ void tst_OutsideChanges::gridAndPaneFollowTheFolder() {
     MainWindowFixture f;
     f.env.writeCategory(QStringLiteral("Work"), {line("Apple"), line("Cherry"), line("Damson")});
     QVERIFY(f.start(1));
-    f.openCategory(QStringLiteral("Work"));
+    f.showCategory(QStringLiteral("Work"));
     f.grid()->setCurrentRow(f.titles().indexOf(QStringLiteral("Cherry")));
 
     // Within a second and without a click, keeping the sort by URL and the current row.
@@ -227,7 +227,7 @@ void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     f.env.writeCategory(copy, {line("Apple"), line("Banana")});
     f.env.writeCategory(QStringLiteral("Notes (conflicted copy 2026-12-14)"), {line("Fig")});
     QVERIFY(f.start());
-    f.openCategory(QStringLiteral("Work"));
+    f.showCategory(QStringLiteral("Work"));
 
     // Not a category of its own; the category it belongs to is marked. A copy whose category is gone stays one.
     QCOMPARE(f.entryOf(copy), -1);

@@ -48,6 +48,11 @@ int MainWindowFixture::entryOf(const QString& name) const {
     return -1;
 }
 
+void MainWindowFixture::showCategory(const QString& name) {
+    if (grid()->caption() != QStringLiteral("Item List - ") + name)
+        openCategory(name);
+}
+
 void MainWindowFixture::openCategory(const QString& name) {
     CategoryOutline* pane = outline();
     const int entry = entryOf(name);

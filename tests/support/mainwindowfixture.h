@@ -34,6 +34,9 @@ public:
 
     // Opens a category the way the user does: a double-click on its entry in the pane.
     void openCategory(const QString& name);
+    // Opens it unless it is open already (start-up opens the first category in name order, and a double-click on
+    // the open one would close it).
+    void showCategory(const QString& name);
     // The pane's entry of a category, -1 when it has none.
     int entryOf(const QString& name) const;
     // A right click on a category's row of the pane (the row's centre) or, for an empty name, below the last row.
