@@ -169,6 +169,6 @@ QString BrowserFinder::firstProgram(const QStringList& names) const {
 }
 
 QString BrowserFinder::configFolder() const {
-    // The base directory specification asks to ignore a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is not to be trusted (freedesktop.org base directories): it is ignored.
     return QDir::isAbsolutePath(m_configHome) ? m_configHome : QDir(m_home).filePath(QStringLiteral(".config"));
 }
