@@ -658,8 +658,10 @@ bool frmItemsList::gsWriteGrid(const QString& removedLine, const QString& addedL
 }
 
 int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
-    // An append would make a category deleted behind the window's back anew.
-    if (!m_openCategory.isEmpty() && !m_folder.exists(m_openCategory)) {
+    // An append would make a category deleted behind the window's back anew. The folder watch answers without a
+    // look at the disk; a file it does not list (a name the listing leaves out) is looked for.
+    if (!m_openCategory.isEmpty() && !m_duplicateCheck.index().lists(m_openCategory) &&
+        !m_folder.exists(m_openCategory)) {
         categoryGone(m_openCategory);
         return 0;
     }

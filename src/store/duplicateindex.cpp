@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kExtension = QStringLiteral(".vtl");
@@ -39,9 +40,11 @@ QString DuplicateIndex::firstHolding(const QString& key) {
     // The line appended next nearly always begins with this key: its text is then shared, not copied.
     m_lastAsked = key;
     // A key with a "!" in its URL is cut short by its own prefix: it is looked for line by line, as it always was.
+    const bool changesTaken = std::exchange(m_changesJustTaken, false);
     if (keyPrefix(key).size() != key.size())
         return rescanFor(key);
-    takeChangesAndRelist();
+    if (!changesTaken)
+        takeChangesAndRelist();
     if (!m_everyFileCurrent) {
         // Cleared again by any file found changed meanwhile, or that cannot be watched.
         m_everyFileCurrent = true;
@@ -56,6 +59,12 @@ QString DuplicateIndex::firstHolding(const QString& key) {
     return *std::min_element(holders->cbegin(), holders->cend(), [this](const QString& a, const QString& b) {
         return m_placeOf.value(a) < m_placeOf.value(b);
     });
+}
+
+bool DuplicateIndex::lists(const QString& category) {
+    takeChangesAndRelist();
+    m_changesJustTaken = true;
+    return m_placeOf.contains(category);
 }
 
 QString DuplicateIndex::rescanFor(const QString& key) {
@@ -73,6 +82,7 @@ QString DuplicateIndex::rescanFor(const QString& key) {
 }
 
 void DuplicateIndex::append(const QString& category, const QString& line) {
+    m_changesJustTaken = false;
     if (!m_heldLines.isEmpty() && (m_heldCategory != category || m_heldLines.size() >= kHeldBlock))
         writeHeldAppends();
     if (m_holdingRuns > 0 && !m_listingCurrent)
@@ -151,6 +161,7 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
 }
 
 QList<DuplicateIndex::FileVersion> DuplicateIndex::fileVersions() {
+    m_changesJustTaken = false;
     writeHeldAppends();
     takeChangesAndRelist();
     QList<FileVersion> versions;

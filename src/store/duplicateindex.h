@@ -20,6 +20,10 @@ public:
     // The first category, in listing order (see CategoryFolder::names), with a line that begins with key
     // ("!" title "!,!" URL "!"); empty when there is none. Raises what reading a category file raises.
     QString firstHolding(const QString& key);
+    // Whether the category's file is in the folder's listing, with every change up to now taken in. A question
+    // (firstHolding) asked right after it uses what it took in, so that a question about a category costs one look at
+    // the folder watch.
+    bool lists(const QString& category);
     // Appends a line to a category's file (see CategoryFolder::appendLines), keeping what is known of that file
     // when nobody else wrote to it meanwhile.
     void append(const QString& category, const QString& line);
@@ -84,6 +88,8 @@ private:
     bool m_everyFileCurrent = false;
     // The key of the last question.
     QString m_lastAsked;
+    // lists() has just taken every change in: the question that follows it need not.
+    bool m_changesJustTaken = false;
 
     // The last version given to a file.
     quint64 m_lastVersion = 0;

@@ -157,8 +157,8 @@ void TestDuplicateIndex::sameAnswersAsRescanning_data() {
     }
 }
 
-// Random stores, the index's own appends, random changes by others after them: every answer is the one a full
-// rescan gives at that moment. Held appends count as written: the rescan comes once they are.
+// Random stores, the index's own appends, random changes by others after them: every answer, and whether a
+// category is listed, is the one a full rescan gives at that moment. Held appends count as written: the rescan comes once they are.
 void TestDuplicateIndex::sameAnswersAsRescanning() {
     QFETCH(quint32, seed);
     QFETCH(bool, held);
@@ -181,6 +181,14 @@ void TestDuplicateIndex::sameAnswersAsRescanning() {
             random.change();
         const QString key = random.key();
         try {
+            // As the window asks before an item goes in: is the category still there, then the question itself,
+            // which takes in no change of its own after that.
+            if (random.bounded(2)) {
+                const QString category = random.pick(kCategories);
+                // Asked first: held lines may make a file anew.
+                const bool listed = index.lists(category);
+                QCOMPARE(listed, folder.names().contains(category));
+            }
             const QString answer = index.firstHolding(key);
             index.writeHeldAppends();
             QCOMPARE(answer, rescanningSearch(folder, key));
