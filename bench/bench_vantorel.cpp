@@ -7,6 +7,7 @@
 #include "benchmeasure.h"
 
 #include "store/categoryfolder.h"
+#include "support/largepages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -206,6 +207,9 @@ private:
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == "--job") {
+        // The program's jobs start as main() starts the program; the floors run plain.
+        if (argc > 2 && benchjobs::isProgramJob(argv[2]))
+            largepages::useForHeap(argv);
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));

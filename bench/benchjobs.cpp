@@ -267,6 +267,13 @@ int findFloorJob(const QStringList& arguments) {
     return 0;
 }
 
+bool isProgramJob(const char* job) {
+    for (const char* program : {"import", "open", "startup", "export", "find"})
+        if (qstrcmp(job, program) == 0)
+            return true;
+    return false;
+}
+
 int run(int argc, char* argv[], const QStringList& arguments) {
     const bench::JobSpan fromStart;
     const QString job = arguments.value(0);

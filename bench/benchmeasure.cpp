@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,8 +99,16 @@ Measurement runMeasuringPeak(const QString& program, const QStringList& argument
                    arguments);
 }
 
+long JobSpan::ownPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void JobSpan::report() const {
-    reportSeconds(m_timer.nsecsElapsed() / 1e9);
+    const double seconds = m_timer.nsecsElapsed() / 1e9;
+    std::fprintf(stderr, "page faults in the span: %ld\n", ownPageFaults() - m_faultsBefore);
+    reportSeconds(seconds);
 }
 
 void reportSeconds(double seconds) {

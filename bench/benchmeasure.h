@@ -29,12 +29,18 @@ Measurement runMeasuringPeak(const QString& program, const QStringList& argument
 // Within a job process: marks the start and the end of the work measured.
 class JobSpan {
 public:
-    JobSpan() { m_timer.start(); }
-    void restart() { m_timer.restart(); }
-    // Prints the span and the process's peak memory for run() to read.
+    JobSpan() : m_faultsBefore(ownPageFaults()) { m_timer.start(); }
+    void restart() {
+        m_faultsBefore = ownPageFaults();
+        m_timer.restart();
+    }
+    // Prints the span and the process's peak memory for run() to read, and the page faults within the span for
+    // whoever profiles the job (each fault of a page touched for the first time costs microseconds).
     void report() const;
 
 private:
+    static long ownPageFaults();
+    long m_faultsBefore;
     QElapsedTimer m_timer;
 };
 
