@@ -1,9 +1,9 @@
 // Vantorel: the command line, where the data lives, the single-copy test, and the main window.
 
+#include "browser/browserconnection.h"
 #include "export/exportcommand.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/frmitemslist.h"
-#include "setup/browserconnection.h"
 #include "store/categoryfolder.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What every window is handed: the seams to the outside world and where the data lives.
 
-#include "setup/browserfinder.h"
+#include "browser/browserfinder.h"
 #include "shell/trayexists.h"
 #include "support/qtfiledialog.h"
 #include "support/windowsdirectory.h"

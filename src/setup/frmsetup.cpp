@@ -1,6 +1,6 @@
 #include "frmsetup.h"
 
-#include "browserconnection.h"
+#include "browser/browserconnection.h"
 #include "directorylist.h"
 #include "drivelist.h"
 

@@ -3,7 +3,7 @@
 // import, the tray option and the sort order at start. Filled from the settings each time it opens; OK writes
 // them back, Cancel writes nothing.
 
-#include "browserfinder.h"
+#include "browser/browserfinder.h"
 
 #include <QDialog>
 

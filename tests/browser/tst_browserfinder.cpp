@@ -1,7 +1,7 @@
 // Finding the user's browsers in fake home folders: the default Firefox profile's places.sqlite, the first
 // Chromium-family profile's Bookmarks, and the installed programs.
 
-#include "setup/browserfinder.h"
+#include "browser/browserfinder.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "namedcontrol.h"
 #include "testenvironment.h"
 
-#include "setup/browserconnection.h"
+#include "browser/browserconnection.h"
 #include "setup/frmsetup.h"
 
 #include <QDir>
