@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 const QString kExtension = QStringLiteral(".vtl");
@@ -38,6 +39,12 @@ bool applyChange(QStringList& lines, const QString& removed, const QString& adde
 }
 } // namespace
 
+CategoryFollower::Print CategoryFollower::Print::of(QByteArrayView bytes) {
+    // Two seeds make 128 bits: no other content of the same length matches both by chance.
+    return {bytes.size(), qHashBits(bytes.data(), size_t(bytes.size()), size_t(0x9E3779B97F4A7C15ull)),
+            qHashBits(bytes.data(), size_t(bytes.size()), size_t(0xC2B2AE3D27D4EB4Full))};
+}
+
 CategoryFollower::CategoryFollower(const CategoryFolder& folder, QObject* parent)
     : QObject(parent), m_folder(folder), m_watch(folder.directory(), kExtension) {
     // The first question starts the watch; from then on it tells.
@@ -55,16 +62,17 @@ QStringList CategoryFollower::open(const QString& name) {
     m_watched = m_watch.watchFile(name + kExtension);
     takeChanges();
     m_mayHaveChanged = !m_watched;
-    m_content = textfile::readBytes(path);
+    const QByteArray content = textfile::readBytes(path);
+    m_content = Print::of(content);
     m_name = name;
-    return textfile::decodeLines(m_content);
+    return textfile::decodeLines(content);
 }
 
 void CategoryFollower::close() {
     if (!m_name.isEmpty())
         m_watch.forgetFile(m_name + kExtension);
     m_name.clear();
-    m_content.clear();
+    m_content = Print();
     m_mayHaveChanged = false;
     m_missingLooks = 0;
 }
@@ -84,7 +92,7 @@ bool CategoryFollower::unchanged() {
     // A file renamed over the old one is watched anew before it is read.
     m_watched = m_watch.watchFile(m_name + kExtension);
     const QString path = m_folder.filePath(m_name);
-    if (!QFileInfo::exists(path) || textfile::readBytes(path) != m_content)
+    if (!QFileInfo::exists(path) || Print::of(textfile::readBytes(path)) != m_content)
         return false;
     m_mayHaveChanged = !m_watched;
     return true;
@@ -118,7 +126,7 @@ CategoryFollower::Outcome CategoryFollower::write(const QStringList& shownLines,
 }
 
 void CategoryFollower::written(const QStringList& lines) {
-    m_content = textfile::encodeLines(lines);
+    m_content = Print::of(textfile::encodeLines(lines));
     // The rename made the file anew: it is watched anew, and the events of this write are taken with it.
     m_watched = m_watch.watchFile(m_name + kExtension);
     m_mayHaveChanged = true;

@@ -58,8 +58,17 @@ private:
     FolderWatch m_watch;
     QTimer m_timer;
     QString m_name;
-    // The file's bytes as last read or written; the file may differ only when m_mayHaveChanged.
-    QByteArray m_content;
+    // The file's content as last read or written, as its length and two hashes: enough to tell any other content
+    // from it without a copy of a file that may hold a hundred thousand items. The file may differ only when
+    // m_mayHaveChanged.
+    struct Print {
+        qsizetype size = -1;
+        size_t first = 0;
+        size_t second = 0;
+        static Print of(QByteArrayView bytes);
+        bool operator==(const Print&) const = default;
+    };
+    Print m_content;
     bool m_mayHaveChanged = false;
     // False when the file could not be watched: it then counts as changed at every question.
     bool m_watched = false;
