@@ -166,6 +166,29 @@ QString SorterList::sortKey(const QString& text) {
     return textorder::key(text);
 }
 
+void SorterList::arrange(QList<ItemRow>& rows) const {
+    Q_ASSERT(rows.size() == m_order.size());
+    // Each cycle of the order is walked once: a place takes the row its order names, the last place of the cycle
+    // the row that stood first.
+    std::vector<bool> placed(rows.size());
+    for (qsizetype start = 0; start < rows.size(); ++start) {
+        if (placed[start])
+            continue;
+        ItemRow first = std::move(rows[start]);
+        qsizetype place = start;
+        for (;;) {
+            placed[place] = true;
+            const qsizetype from = m_order.at(place);
+            if (from == start) {
+                rows[place] = std::move(first);
+                break;
+            }
+            rows[place] = std::move(rows[from]);
+            place = from;
+        }
+    }
+}
+
 QList<ItemRow> SorterList::takeRows(QStringList& lines) {
     QList<ItemRow> rows;
     rows.reserve(lines.size());

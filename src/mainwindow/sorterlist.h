@@ -20,6 +20,9 @@ public:
     // so one of the two must be given.
     // A null line stands for the row's own five-field line, so that a caller need not keep that copy.
     void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
+    // Puts the rows just sorted into their order, in place: a second list of them would be the largest array the
+    // window holds, twice.
+    void arrange(QList<ItemRow>& rows) const;
 
     // The rows of lines, one a line; a line that its row gives back whole is made null, so that no second copy
     // of it is kept (sort() takes the row's own line for it).

@@ -79,6 +79,11 @@ void TestSorterList::oneSortAsTwo() {
     // Rows of equal cells may trade places unseen; what the grid shows must be the same.
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(rows[sorter.itemData(i)], rows[expected[i]]);
+    // Put in that order in place, every row once.
+    QList<ItemRow> arranged = rows;
+    sorter.arrange(arranged);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(arranged[i], rows[sorter.itemData(i)]);
 }
 
 QTEST_GUILESS_MAIN(TestSorterList)
