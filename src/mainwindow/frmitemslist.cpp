@@ -734,12 +734,8 @@ void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, const Q
         txtSearch->clear();
     lstInvisible.sort(rows, order, lines);
     // Each entry is the position of its row, so every cell comes back exactly as it went in.
-    QList<ItemRow> sorted;
-    sorted.reserve(lstInvisible.count());
-    for (int i = 0; i < lstInvisible.count(); ++i)
-        sorted.append(std::move(rows[lstInvisible.itemData(i)]));
-    rows.clear();
-    grdItems->setRows(std::move(sorted));
+    lstInvisible.arrange(rows);
+    grdItems->setRows(std::move(rows));
     if (order)
         grdItems->setDisplayOrder(*order);
 }
