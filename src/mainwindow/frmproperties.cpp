@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 constexpr int kHelpTopic = 2000;
 
@@ -65,6 +67,10 @@ frmProperties::frmProperties(frmItemsList& itemsList, QWidget* parent)
     label1(0, QStringLiteral("Title:"), twips::rect(120, 210, 615, 285), this);
     label1(1, QStringLiteral("URL:"), twips::rect(120, 600, 615, 285), this);
 
+    // A line edit cuts its text at 32,767 characters unless told otherwise; an item's title and URL may be longer
+    // (a data: address), and saving must not cut them.
+    for (QLineEdit* box : {txtTitle, txtURL})
+        box->setMaxLength(std::numeric_limits<int>::max());
     // Tab moves on from the description as from the other boxes, so the tab order holds throughout.
     txtDesc->setTabChangesFocus(true);
     cmdHelp->setIcon(appicon::helpPicture());

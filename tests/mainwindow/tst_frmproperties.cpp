@@ -117,6 +117,7 @@ private slots:
     void newItemOnAFullDiskIsAddedOnceWhenRetried();
     void dateModifiedStamp_data();
     void dateModifiedStamp();
+    void longTextsKeptWhole();
     void cancelAfterChangeAsks_data();
     void cancelAfterChangeAsks();
 };
@@ -456,6 +457,31 @@ void tst_FrmProperties::dateModifiedStamp() {
     QCOMPARE(alpha[ColDateEntered], kEntered);
     QCOMPARE(alpha[ColDateModified], stamped ? later : kModified);
     QCOMPARE(p.fileLines().last(), workLines()[1]);
+}
+
+// A line edit holds 32,767 characters unless told otherwise: a longer title or URL (a data: address) would be cut
+// when it is typed or pasted, and when only the description of such an item is edited.
+void tst_FrmProperties::longTextsKeptWhole() {
+    Props p;
+    const QString longTitle = QStringLiteral("T").repeated(40000);
+    const QString longURL = QStringLiteral("data:text/plain,") + QStringLiteral("a").repeated(50000);
+    p.open(1, [&](QDialog& d) {
+        title(d)->setText(longTitle);
+        url(d)->setText(longURL);
+        click(d, "cmdOK");
+    });
+    p.open(
+        2,
+        [&](QDialog& d) {
+            QCOMPARE(url(d)->text(), longURL);
+            QTest::keyClicks(desc(d), QStringLiteral("x"));
+            click(d, "cmdOK");
+        },
+        2);
+    const ItemRow added = itemline::parse(p.fileLines().last());
+    QCOMPARE(added[ColTitle], longTitle);
+    QCOMPARE(added[ColURL], longURL);
+    QCOMPARE(added[ColDescription], QStringLiteral("x"));
 }
 
 void tst_FrmProperties::cancelAfterChangeAsks_data() {
