@@ -1279,16 +1279,7 @@ void frmItemsList::mnuCMerge_Click() {
     trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
         for (const QString& copy : m_folder.conflictCopiesOf(name)) {
             const qsizetype missing = conflictmerge::missingLines(m_folder, name, copy).size();
-            const QString items =
-                missing == 1 ? QStringLiteral("the item") : QStringLiteral("the %1 items").arg(missing);
-            const QString question =
-                QStringLiteral("A file-sync tool left ") + copy + QStringLiteral(".vtl, a copy of the ") + name +
-                QStringLiteral(" category made on another machine.  ") +
-                (missing == 0 ? QStringLiteral("It holds no item that ") + name +
-                                    QStringLiteral(" lacks.  Do you wish to remove the copy?")
-                              : QStringLiteral("Do you wish to add ") + items + QStringLiteral(" of the copy that ") +
-                                    name + QStringLiteral(" lacks to it, and then remove the copy?"));
-            if (!confirm(question))
+            if (!confirm(conflictmerge::question(name, copy, missing)))
                 continue;
             conflictmerge::merge(m_folder, name, copy);
         }

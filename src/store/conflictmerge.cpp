@@ -32,6 +32,17 @@ QStringList missingLines(const CategoryFolder& folder, const QString& category, 
     return missing;
 }
 
+QString question(const QString& category, const QString& copy, qsizetype missing) {
+    const QString what = QStringLiteral("A file-sync tool left ") + copy + QStringLiteral(".vtl, a copy of the ") +
+                         category + QStringLiteral(" category made on another machine.  ");
+    if (missing == 0)
+        return what + QStringLiteral("It holds no item that ") + category +
+               QStringLiteral(" lacks.  Do you wish to remove the copy?");
+    const QString items = missing == 1 ? QStringLiteral("the item") : QStringLiteral("the %1 items").arg(missing);
+    return what + QStringLiteral("Do you wish to add ") + items + QStringLiteral(" of the copy that ") + category +
+           QStringLiteral(" lacks to it, and then remove the copy?");
+}
+
 void merge(const CategoryFolder& folder, const QString& category, const QString& copy) {
     const QStringList missing = missingLines(folder, category, copy);
     if (!missing.isEmpty())
