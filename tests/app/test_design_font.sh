@@ -19,8 +19,7 @@ if [ "${2:-}" != "--inside" ]; then
     echo "<cachedir>$WORK/fontcache</cachedir><include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>"
   } >"$WORK/fonts.conf"
   export FONTCONFIG_FILE=$WORK/fonts.conf QT_LOGGING_RULES="qt.text.font.match.debug=true"
-  xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
-  exit
+  xvfbsession_run_inside "$program"
 fi
 
 fail() { echo "FAIL: $*"; exit 1; }

@@ -16,8 +16,7 @@ if [ "${2:-}" != "--inside" ]; then
   # The settings of an earlier run, so that no first-run box comes up.
   printf '[System]\r\nsys_NN_bkmrk=bookmark.htm\r\nsys_Sort=0\r\nsys_tray=False\r\n' \
     >"$XDG_CONFIG_HOME/Vantorel/Vantorel.ini"
-  xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
-  exit
+  xvfbsession_run_inside "$program"
 fi
 
 log=$XDG_DATA_HOME/Vantorel/ERROR.LOG

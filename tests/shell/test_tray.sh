@@ -14,8 +14,7 @@ if [ "${2:-}" != "--inside" ]; then
   xvfbsession_work_folder
   # No session bus: Qt looks for a tray on the display itself.
   unset DBUS_SESSION_BUS_ADDRESS
-  xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --inside
-  exit
+  xvfbsession_run_inside "$program"
 fi
 
 fail() { echo "FAIL: $*"; exit 1; }

@@ -17,3 +17,10 @@ xvfbsession_work_folder() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
 }
+
+# Runs this very script again with its arguments and --inside, on a display of its own, and ends with its status.
+xvfbsession_run_inside() {
+  local status=0
+  xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@" --inside || status=$?
+  exit "$status"
+}
