@@ -1,16 +1,15 @@
 #include "frmfind.h"
 
+#include "foundlist.h"
+
 #include "store/itemsearch.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
 #include "support/twips.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,53 +18,9 @@ const QString kLocation = QStringLiteral("frmFind.txtFind_Change");
 constexpr int kFollowMilliseconds = 1000;
 } // namespace
 
-// The hits behind the list, one row an item: title, URL, category. Reset whole on each search so the view
-// repaints once.
-class FoundItemsModel : public QAbstractTableModel {
-public:
-    FoundItemsModel(const ItemSearch& search, QObject* parent) : QAbstractTableModel(parent), m_search(search) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(hits.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return {};
-        const ItemSearch::Hit& hit = hits.at(index.row());
-        switch (index.column()) {
-        case 0:
-            return m_search.row(hit)[ColTitle];
-        case 1:
-            return m_search.row(hit)[ColURL];
-        default:
-            return m_search.category(hit);
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        static const QString captions[] = {QStringLiteral("Title"), QStringLiteral("URL"), QStringLiteral("Category")};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
-            return captions[section];
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-    void reset(QList<ItemSearch::Hit> newHits) {
-        beginResetModel();
-        hits = std::move(newHits);
-        endResetModel();
-    }
-
-    QList<ItemSearch::Hit> hits;
-
-private:
-    const ItemSearch& m_search;
-};
-
 frmFind::frmFind(ItemSearch& search, ErrorLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window), m_search(search), m_log(log), txtFind(new QLineEdit(this)),
-      lstFound(new QTableView(this)), lblFound(new QLabel(this)), m_model(new FoundItemsModel(search, this)) {
+      lstFound(new FoundList(search, this)), lblFound(new QLabel(this)) {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find in All Categories"));
     twips::useDesignFont(this);
@@ -77,22 +32,8 @@ frmFind::frmFind(ItemSearch& search, ErrorLog& log, QWidget* parent)
     connect(txtFind, &QLineEdit::textChanged, this, &frmFind::txtFind_Change);
 
     lstFound->setObjectName(QStringLiteral("lstFound"));
-    // A table, not a tree: it lays out tens of thousands of rows at once without visiting each.
-    lstFound->setModel(m_model);
-    lstFound->setShowGrid(false);
-    lstFound->setWordWrap(false);
-    lstFound->verticalHeader()->hide();
-    lstFound->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstFound->verticalHeader()->setDefaultSectionSize(lstFound->fontMetrics().height() + 4);
-    lstFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstFound->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstFound->setTabKeyNavigation(false);
-    lstFound->horizontalHeader()->setStretchLastSection(true);
-    lstFound->setColumnWidth(0, 250);
-    lstFound->setColumnWidth(1, 250);
     lstFound->installEventFilter(this);
-    connect(lstFound, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(lstFound, &FoundList::doubleClicked, this, [this](const QModelIndex& index) {
         lstFound->setCurrentIndex(index);
         lstFound_DblClick();
     });
@@ -113,19 +54,14 @@ frmFind::~frmFind() = default;
 
 bool frmFind::findAgain() {
     try {
-        QList<ItemSearch::Hit> hits = m_search.find(txtFind->text());
-        // The same answer (a blank typed after a word) leaves the list and its current row as they are.
-        if (hits.constData() == m_model->hits.constData() && hits.size() == m_model->hits.size())
+        if (!lstFound->showHits(m_search.find(txtFind->text())))
             return true;
-        m_model->reset(std::move(hits));
     } catch (const RuntimeError& error) {
-        m_model->reset({});
+        lstFound->showHits({});
         m_log.gsLogError(error.number(), error.description(), kLocation, true);
         return false;
     }
-    if (m_model->rowCount() > 0)
-        lstFound->setCurrentIndex(m_model->index(0, 0));
-    const int count = m_model->rowCount();
+    const int count = lstFound->count();
     if (!txtFind->text().trimmed().isEmpty())
         lblFound->setText(count == 1 ? QStringLiteral("1 item found.") : QStringLiteral("%1 items found.").arg(count));
     return true;
@@ -149,12 +85,11 @@ void frmFind::follow_Timer() {
 }
 
 bool frmFind::chosenRow(ItemRow& row, QString& category) const {
-    if (m_model->rowCount() == 0)
+    const ItemSearch::Hit* hit = lstFound->chosenHit();
+    if (!hit)
         return false;
-    const QModelIndex current = lstFound->currentIndex();
-    const ItemSearch::Hit& hit = m_model->hits.at(current.isValid() ? current.row() : 0);
-    row = m_search.row(hit);
-    category = m_search.category(hit);
+    row = m_search.row(*hit);
+    category = m_search.category(*hit);
     return true;
 }
 

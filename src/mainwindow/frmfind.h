@@ -9,11 +9,10 @@
 #include <QWidget>
 
 class ErrorLog;
-class FoundItemsModel;
+class FoundList;
 class ItemSearch;
 class QLabel;
 class QLineEdit;
-class QTableView;
 
 class frmFind : public QWidget {
     Q_OBJECT
@@ -48,8 +47,7 @@ private:
     ItemSearch& m_search;
     ErrorLog& m_log;
     QLineEdit* txtFind;
-    QTableView* lstFound;
+    FoundList* lstFound;
     QLabel* lblFound;
-    FoundItemsModel* m_model;
     QTimer m_follow;
 };
