@@ -60,7 +60,7 @@ public:
     }
 
     void setCell(int column, int row, const QString& text) {
-        rows[row][column] = text;
+        rows[row].setCell(column, text);
         emit dataChanged(index(row, column), index(row, column));
     }
 

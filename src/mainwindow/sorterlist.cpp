@@ -21,7 +21,7 @@ KeyParts rowKey(const ItemRow& row, const std::array<int, ColumnCount>& columns)
     for (int i = 0; i < ColumnCount; ++i) {
         if (i > 0)
             key.parts[key.count++] = u"!,!";
-        key.parts[key.count++] = row[columns[i]];
+        key.parts[key.count++] = row.cell(columns[i]);
     }
     key.parts[key.count++] = u"!";
     return key;

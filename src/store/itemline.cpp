@@ -7,43 +7,93 @@ namespace {
 constexpr QStringView kSeparator = u"!,!";
 } // namespace
 
-namespace itemline {
+ItemRow::ItemRow(const QString& title, const QString& url, const QString& entered, const QString& modified,
+                 const QString& description) {
+    const std::array<const QString*, ColumnCount> cells = {&title, &url, &entered, &modified, &description};
+    qsizetype size = 2 + kSeparator.size() * (ColumnCount - 1);
+    for (const QString* cell : cells)
+        size += cell->size();
+    m_text.reserve(size);
+    m_text += u'!';
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0)
+            m_text += kSeparator;
+        m_start[column] = static_cast<qint32>(m_text.size());
+        m_length[column] = static_cast<qint32>(cells[column]->size());
+        m_text += *cells[column];
+    }
+    m_text += u'!';
+}
 
-ItemRow parse(QStringView line) {
+ItemRow ItemRow::fromLine(const QString& line) {
     ItemRow row;
-    qsizetype pos = line.startsWith(u'!') ? 1 : 0;
+    row.m_text = line;
+    const QStringView text(line);
+    const auto place = [&row](int column, qsizetype from, qsizetype length) {
+        row.m_start[column] = static_cast<qint32>(from);
+        row.m_length[column] = static_cast<qint32>(length);
+    };
+    qsizetype pos = text.startsWith(u'!') ? 1 : 0;
     for (int column = 0; column < ColumnCount; ++column) {
         // A "!" ends a field only as part of "!,!" or at the line's end, so a "!" typed into a field by hand
         // stays in it; the description takes the rest of the line.
         const bool last = column == ColumnCount - 1;
-        const qsizetype end = last ? -1 : line.indexOf(kSeparator, pos);
+        const qsizetype end = last ? -1 : text.indexOf(kSeparator, pos);
         if (end < 0) {
-            QStringView rest = line.sliced(pos);
+            QStringView rest = text.sliced(pos);
             // The closing "!", or a separator cut short by the line's end ("!,").
             if (!last && rest.endsWith(u"!,"))
                 rest.chop(2);
             else if (rest.endsWith(u'!'))
                 rest.chop(1);
-            row[column] = rest.toString();
+            place(column, pos, rest.size());
+            // The fields the line lacks are empty, at its end.
+            for (int missing = column + 1; missing < ColumnCount; ++missing)
+                place(missing, text.size(), 0);
             break;
         }
-        row[column] = line.sliced(pos, end - pos).toString();
+        place(column, pos, end - pos);
         pos = end + kSeparator.size();
     }
     return row;
 }
 
+void ItemRow::setCell(int column, const QString& text) {
+    std::array<QString, ColumnCount> cells;
+    for (int c = 0; c < ColumnCount; ++c)
+        cells[c] = c == column ? text : cell(c).toString();
+    *this = ItemRow(cells[ColTitle], cells[ColURL], cells[ColDateEntered], cells[ColDateModified],
+                    cells[ColDescription]);
+}
+
+bool ItemRow::operator==(const ItemRow& other) const {
+    for (int column = 0; column < ColumnCount; ++column)
+        if (cell(column) != other.cell(column))
+            return false;
+    return true;
+}
+
+namespace itemline {
+
+ItemRow parse(const QString& line) {
+    return ItemRow::fromLine(line);
+}
+
+ItemRow parse(QStringView line) {
+    return ItemRow::fromLine(line.toString());
+}
+
 QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
     QString line;
     qsizetype size = 2 + 3 * (ColumnCount - 1);
-    for (const QString& cell : row)
-        size += cell.size();
+    for (int column = 0; column < ColumnCount; ++column)
+        size += row.cell(column).size();
     line.reserve(size);
     line += u'!';
     for (int i = 0; i < ColumnCount; ++i) {
         if (i > 0)
             line += kSeparator;
-        line += row[order[i]];
+        line += row.cell(order[i]);
     }
     line += u'!';
     return line;
@@ -55,8 +105,8 @@ QString format(const ItemRow& row) {
 
 bool formatsTo(const ItemRow& row, QStringView line) {
     qsizetype size = 2 + 3 * (ColumnCount - 1);
-    for (const QString& cell : row)
-        size += cell.size();
+    for (int column = 0; column < ColumnCount; ++column)
+        size += row.cell(column).size();
     if (line.size() != size || !line.startsWith(u'!') || !line.endsWith(u'!'))
         return false;
     qsizetype pos = 1;
@@ -66,9 +116,10 @@ bool formatsTo(const ItemRow& row, QStringView line) {
                 return false;
             pos += kSeparator.size();
         }
-        if (line.sliced(pos, row[column].size()) != row[column])
+        const QStringView cell = row.cell(column);
+        if (line.sliced(pos, cell.size()) != cell)
             return false;
-        pos += row[column].size();
+        pos += cell.size();
     }
     return true;
 }

@@ -10,13 +10,35 @@
 enum Column { ColTitle = 0, ColURL = 1, ColDateEntered = 2, ColDateModified = 3, ColDescription = 4 };
 inline constexpr int ColumnCount = 5;
 
-// The five cells of one item, indexed by Column.
-using ItemRow = std::array<QString, ColumnCount>;
+// The five cells of one item, indexed by Column, kept in one text with each cell's place in it: a category of a
+// hundred thousand items takes one allocation an item. A row read from a line keeps that very line as its text.
+class ItemRow {
+public:
+    ItemRow() = default;
+    ItemRow(const QString& title, const QString& url, const QString& entered, const QString& modified,
+            const QString& description = QString());
+    // Reads a line of five fields, of four (no description), or one whose last field lacks its closing "!":
+    // the last field then takes the rest of the line. A field ends only at "!,!" or at the line's end, so a "!"
+    // inside a field (a line edited by hand) stays in it.
+    static ItemRow fromLine(const QString& line);
+
+    // A copy of a cell.
+    QString operator[](int column) const { return cell(column).toString(); }
+    // A cell in place: valid while the row lives and is not changed.
+    QStringView cell(int column) const { return QStringView(m_text).sliced(m_start[column], m_length[column]); }
+    void setCell(int column, const QString& text);
+    // Cell by cell.
+    bool operator==(const ItemRow& other) const;
+
+private:
+    QString m_text;
+    std::array<qint32, ColumnCount> m_start{};
+    std::array<qint32, ColumnCount> m_length{};
+};
 
 namespace itemline {
-// Reads a line of five fields, of four (no description), or one whose last field lacks its closing "!":
-// the last field then takes the rest of the line. A field ends only at "!,!" or at the line's end, so a "!"
-// inside a field (a line edited by hand) stays in it.
+// See ItemRow::fromLine. A QString's text is shared, not copied.
+ItemRow parse(const QString& line);
 ItemRow parse(QStringView line);
 // The order of the fields in a line.
 inline constexpr std::array<int, ColumnCount> lineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified,

@@ -67,7 +67,10 @@ void tst_CategoryFiles::parsesItemLines() {
     QFETCH(QString, line);
     QFETCH(QStringList, cells);
     const ItemRow row = itemline::parse(line);
-    QCOMPARE(QStringList(row.begin(), row.end()), cells);
+    QStringList shown;
+    for (int column = 0; column < ColumnCount; ++column)
+        shown.append(row[column]);
+    QCOMPARE(shown, cells);
     // Whether the line is given back whole, as the loaded category's sorting asks it.
     QCOMPARE(itemline::formatsTo(row, line), itemline::format(row) == line);
 }
