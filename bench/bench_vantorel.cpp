@@ -7,7 +7,7 @@
 #include "benchmeasure.h"
 
 #include "store/categoryfolder.h"
-#include "support/largepages.h"
+#include "support/heapsetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,7 +209,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == "--job") {
         // The program's jobs start as main() starts the program; the floors run plain.
         if (argc > 2 && benchjobs::isProgramJob(argv[2]))
-            largepages::useForHeap(argv);
+            heapsetup::prepare(argv);
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));

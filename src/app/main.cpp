@@ -9,7 +9,7 @@
 #include "support/clock.h"
 #include "support/commandline.h"
 #include "support/errorlog.h"
-#include "support/largepages.h"
+#include "support/heapsetup.h"
 #include "support/lockfilesinglecopy.h"
 #include "support/product.h"
 #include "support/qtui.h"
@@ -23,7 +23,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    largepages::useForHeap(argv);
+    heapsetup::prepare(argv);
     // --help and --version need no display, so they are answered before the application exists.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

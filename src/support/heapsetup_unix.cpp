@@ -1,8 +1,9 @@
-#include "largepages.h"
+#include "heapsetup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
 // Set for the second start: what the variable held before (maybe nothing), to put back.
 constexpr char kSaved[] = "VANTOREL_SAVED_GLIBC_TUNABLES";
 constexpr char kNothing[] = "-";
+constexpr int kLargeBlock = 256 * 1024;
 
 // Whether the kernel gives huge pages to a heap that asks for them ("always" or "madvise", not "never").
 bool kernelOffersHugePages() {
@@ -31,9 +33,13 @@ bool underValgrind() {
 }
 } // namespace
 
-namespace largepages {
-bool useForHeap(char* argv[]) {
+namespace heapsetup {
+bool prepare(char* argv[]) {
 #ifdef __GLIBC__
+    // A block this large or larger gets pages of its own, given back when it is freed. Without a fixed size the
+    // C library raises it to the largest block freed so far (a category file read whole), and then keeps the
+    // freed rows of the category opened before in the heap.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     // The second start: the heap has its setting, the environment gets its own value back.
     if (const char* saved = std::getenv(kSaved)) {
         if (std::strcmp(saved, kNothing) == 0)
@@ -62,4 +68,4 @@ bool useForHeap(char* argv[]) {
 #endif
     return false;
 }
-} // namespace largepages
+} // namespace heapsetup

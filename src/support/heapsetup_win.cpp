@@ -1,8 +1,8 @@
-#include "largepages.h"
+#include "heapsetup.h"
 
-namespace largepages {
+namespace heapsetup {
 // Windows gives large pages only to a process holding the "Lock pages in memory" right: the heap stays as it is.
-bool useForHeap(char*[]) {
+bool prepare(char*[]) {
     return false;
 }
-} // namespace largepages
+} // namespace heapsetup

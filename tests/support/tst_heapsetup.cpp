@@ -1,7 +1,7 @@
 // The program starts itself once more with the C library's heap on huge pages, where the kernel offers them, and
 // hands the environment on as it found it.
 
-#include "support/largepages.h"
+#include "support/heapsetup.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,7 +21,7 @@ bool kernelOffersHugePages() {
 
 } // namespace
 
-class tst_LargePages : public QObject {
+class tst_HeapSetup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,7 +29,7 @@ private slots:
     void environmentAfterStart();
 };
 
-void tst_LargePages::environmentAfterStart_data() {
+void tst_HeapSetup::environmentAfterStart_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("restarted");
     const bool offered = kernelOffersHugePages();
@@ -40,7 +40,7 @@ void tst_LargePages::environmentAfterStart_data() {
 
 // This very test program, started with --child, plays the program: it reports whether it started itself again, and
 // the environment it hands on.
-void tst_LargePages::environmentAfterStart() {
+void tst_HeapSetup::environmentAfterStart() {
     QFETCH(QString, given);
     QFETCH(bool, restarted);
     QProcess child;
@@ -62,15 +62,15 @@ void tst_LargePages::environmentAfterStart() {
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) {
-        const bool restartedForHeap = largepages::useForHeap(argv);
+        const bool restartedForHeap = heapsetup::prepare(argv);
         const auto now = [](const char* name) { return std::getenv(name) ? std::getenv(name) : "<unset>"; };
         std::printf("%s\n%s\n%s\n", restartedForHeap ? "restarted" : "as started", now("GLIBC_TUNABLES"),
                     now("VANTOREL_SAVED_GLIBC_TUNABLES"));
         return 0;
     }
     QCoreApplication app(argc, argv);
-    tst_LargePages test;
+    tst_HeapSetup test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_largepages.moc"
+#include "tst_heapsetup.moc"
