@@ -22,8 +22,8 @@ public:
     // inside a field (a line edited by hand) stays in it.
     static ItemRow fromLine(const QString& line);
 
-    // A copy of a cell.
-    QString operator[](int column) const { return cell(column).toString(); }
+    // A copy of a cell; const, so that an assignment to it does not compile (setCell() changes a cell).
+    const QString operator[](int column) const { return cell(column).toString(); }
     // A cell in place: valid while the row lives and is not changed.
     QStringView cell(int column) const { return QStringView(m_text).sliced(m_start[column], m_length[column]); }
     void setCell(int column, const QString& text);

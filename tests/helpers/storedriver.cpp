@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
                 if (row[ColTitle] != args.at(3))
                     continue;
                 const QString old = itemline::format(row);
-                row[ColTitle] = args.at(4);
+                row.setCell(ColTitle, args.at(4));
                 line = itemline::format(row);
                 return follower.write(lines, old, line) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
             }
