@@ -39,10 +39,47 @@ bool applyChange(QStringList& lines, const QString& removed, const QString& adde
 }
 } // namespace
 
+namespace {
+// The content is hashed a block at a time, each block's hash the seed of the next.
+constexpr qsizetype kPrintBlock = 1024 * 1024;
+} // namespace
+
 CategoryFollower::Print CategoryFollower::Print::of(QByteArrayView bytes) {
+    Printer printer;
+    printer.add(bytes);
+    return printer.print();
+}
+
+void CategoryFollower::Printer::add(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        if (m_pending.isEmpty() && bytes.size() >= kPrintBlock) {
+            addBlock(bytes.first(kPrintBlock));
+            bytes = bytes.sliced(kPrintBlock);
+            continue;
+        }
+        const qsizetype taken = qMin(kPrintBlock - m_pending.size(), bytes.size());
+        m_pending += bytes.first(taken);
+        bytes = bytes.sliced(taken);
+        if (m_pending.size() == kPrintBlock) {
+            addBlock(m_pending);
+            m_pending.clear();
+        }
+    }
+}
+
+CategoryFollower::Print CategoryFollower::Printer::print() {
+    if (!m_pending.isEmpty()) {
+        addBlock(m_pending);
+        m_pending.clear();
+    }
+    return m_print;
+}
+
+void CategoryFollower::Printer::addBlock(QByteArrayView block) {
     // Two seeds make 128 bits: no other content of the same length matches both by chance.
-    return {bytes.size(), qHashBits(bytes.data(), size_t(bytes.size()), size_t(0x9E3779B97F4A7C15ull)),
-            qHashBits(bytes.data(), size_t(bytes.size()), size_t(0xC2B2AE3D27D4EB4Full))};
+    m_print.size += block.size();
+    m_print.first = qHashBits(block.data(), size_t(block.size()), m_print.first);
+    m_print.second = qHashBits(block.data(), size_t(block.size()), m_print.second);
 }
 
 CategoryFollower::CategoryFollower(const CategoryFolder& folder, QObject* parent)
@@ -62,10 +99,18 @@ QStringList CategoryFollower::open(const QString& name) {
     m_watched = m_watch.watchFile(name + kExtension);
     takeChanges();
     m_mayHaveChanged = !m_watched;
-    const QByteArray content = textfile::readBytes(path);
-    m_content = Print::of(content);
+    // Read a block at a time: the file is never held whole beside its lines.
+    Printer printer;
+    QStringList lines;
+    textfile::forEachLineOfFile(
+        path, [&printer](QByteArrayView block) { printer.add(block); },
+        [&lines](QStringView line) {
+            lines.append(line.toString());
+            return true;
+        });
+    m_content = printer.print();
     m_name = name;
-    return textfile::decodeLines(content);
+    return lines;
 }
 
 void CategoryFollower::close() {

@@ -68,6 +68,19 @@ private:
         static Print of(QByteArrayView bytes);
         bool operator==(const Print&) const = default;
     };
+    // Takes a content in pieces of any size, as it is read.
+    class Printer {
+    public:
+        void add(QByteArrayView bytes);
+        Print print();
+
+    private:
+        void addBlock(QByteArrayView block);
+        Print m_print{0, kFirstSeed, kSecondSeed};
+        QByteArray m_pending;
+        static constexpr size_t kFirstSeed = size_t(0x9E3779B97F4A7C15ull);
+        static constexpr size_t kSecondSeed = size_t(0xC2B2AE3D27D4EB4Full);
+    };
     Print m_content;
     bool m_mayHaveChanged = false;
     // False when the file could not be watched: it then counts as changed at every question.

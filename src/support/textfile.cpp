@@ -100,10 +100,88 @@ QByteArray encodeLines(const QStringList& lines) {
     return bytes;
 }
 
+namespace {
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Opens a file to read, raising 53 when it is missing and what else the open raises.
+void openToRead(QFile& file) {
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            throw RuntimeError(rterr::FileNotFound);
+        raise(file);
+    }
+}
+
+// Fills buffer from file up to its size; fewer bytes only at the file's end.
+qsizetype readBlock(QFile& file, QByteArray& buffer) {
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        errno = 0;
+        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            raise(file);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
+// Where the lines of text that are known to be whole end: after its last LF, or after its last CR that is not the
+// text's last byte (an LF may follow it in the next block). 0 when no line of it is whole yet.
+qsizetype wholeLinesEnd(QByteArrayView text) {
+    const qsizetype lf = text.lastIndexOf('\n');
+    if (lf >= 0)
+        return lf + 1;
+    const qsizetype cr = text.chopped(1).lastIndexOf('\r');
+    return cr + 1;
+}
+} // namespace
+
+void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                       const std::function<bool(QStringView)>& visit, qsizetype blockSize) {
+    QFile file(path);
+    openToRead(file);
+    QByteArray block(blockSize, Qt::Uninitialized);
+    // The bytes read and not yet taken: the start of a line whose end is still to come.
+    QByteArray pending;
+    bool atStart = true;
+    bool goOn = true;
+    LineDecoder decoder;
+    const auto take = [&](QByteArrayView text) {
+        forEachLineOf(text, [&](qsizetype start, qsizetype length) {
+            goOn = visit(decoder.decode(text.sliced(start, length)));
+            return goOn;
+        });
+    };
+    for (bool atEnd = false; !atEnd && goOn;) {
+        const qsizetype got = readBlock(file, block);
+        atEnd = got < blockSize;
+        const QByteArrayView fresh(block.constData(), got);
+        if (seen)
+            seen(fresh);
+        pending += fresh;
+        // Every mark that opens the file goes, as forEachLine drops them.
+        while (atStart && (pending.size() >= 3 || atEnd)) {
+            if (!pending.startsWith(kByteOrderMark)) {
+                atStart = false;
+                break;
+            }
+            pending.remove(0, 3);
+        }
+        if (atStart && !atEnd)
+            continue;
+        const qsizetype end = atEnd ? pending.size() : wholeLinesEnd(pending);
+        take(QByteArrayView(pending).first(end));
+        pending.remove(0, end);
+    }
+}
+
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {
     // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
     QByteArrayView text(bytes);
-    while (text.startsWith("\xEF\xBB\xBF"))
+    while (text.startsWith(kByteOrderMark))
         text = text.sliced(3);
     LineDecoder decoder;
     forEachLineOf(text,
@@ -125,12 +203,7 @@ QByteArray encodeLine(const QString& line) {
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            throw RuntimeError(rterr::FileNotFound);
-        raise(file);
-    }
+    openToRead(file);
     errno = 0;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

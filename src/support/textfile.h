@@ -26,6 +26,10 @@ QByteArray encodeLines(const QStringList& lines);
 QStringList readLines(const QString& path);
 // The whole content of a file, for forEachLine; raises as readLines does.
 QByteArray readBytes(const QString& path);
+// Reads a file a block at a time, never whole: each block of its bytes goes to seen as it comes, and every line to
+// visit, decoded as decodeLines decodes it, until visit answers false. Raises as readLines does.
+void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                       const std::function<bool(QStringView)>& visit, qsizetype blockSize = 1024 * 1024);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
 // Answers the length the lines took in the file.
 qint64 appendLines(const QString& path, const QStringList& lines);

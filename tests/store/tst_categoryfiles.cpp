@@ -130,14 +130,36 @@ void tst_CategoryFiles::splitsAtEveryLineEnd_data() {
                                   << QStringList{"one", mark + "two"};
     QTest::newRow("marks opening the file")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[System]") << QStringList{"[System]"};
+    QTest::newRow("no line end at the end, beyond ASCII")
+        << QStringLiteral("caf\u00E9 \U0001F600\ncaf\u00E9").toUtf8() << QStringList{eAcute + " \U0001F600", eAcute};
     QTest::newRow("marks, old encoding") << QByteArray("\xEF\xBB\xBFone\r\ncaf\xE9\r\n\xEF\xBB\xBFtwo\r\n")
                                          << QStringList{"one", eAcute, mark + "two"};
 }
 
+// Whole, and read from the file a block at a time, whatever the blocks cut (a CR from its LF, a character's bytes,
+// the marks that open the file).
 void tst_CategoryFiles::splitsAtEveryLineEnd() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(textfile::decodeLines(bytes), lines);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("file.vtl"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    for (const qsizetype blockSize : {1, 2, 3, 4, 7, 1024 * 1024}) {
+        QByteArray seen;
+        QStringList read;
+        textfile::forEachLineOfFile(
+            path, [&](QByteArrayView block) { seen += block; },
+            [&](QStringView line) {
+                read.append(line.toString());
+                return true;
+            },
+            blockSize);
+        QCOMPARE(read, lines);
+        QCOMPARE(seen, bytes);
+    }
 }
 
 void tst_CategoryFiles::rewriteKeepsPreviousContentAsBackup() {
