@@ -2,6 +2,8 @@
 
 #include "store/textorder.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -131,9 +133,7 @@ int compareHeads(const Head& a, const Head& b) {
 class Keys {
 public:
     Keys(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines)
-        : m_rows(rows), m_columns(columns), m_lines(lines), m_built(columns ? rows.size()
-                                                                    : lines ? lines->size()
-                                                                            : 0) {}
+        : m_rows(rows), m_columns(columns), m_lines(lines) {}
 
     KeyParts parts(int row) const {
         if (m_columns)
@@ -150,15 +150,18 @@ public:
 
 private:
     const QString& built(int row) {
-        if (m_built[row].isNull())
-            m_built[row] = SorterList::sortKey(joined(parts(row)));
-        return m_built[row];
+        QString& key = m_built[row];
+        if (key.isNull())
+            key = SorterList::sortKey(joined(parts(row)));
+        return key;
     }
 
     const QList<ItemRow>& m_rows;
     const std::array<int, ColumnCount>* m_columns;
     const QStringList* m_lines;
-    std::vector<QString> m_built;
+    // Only keys beyond ASCII are built: most sorts build none, and a table for every row would be the largest
+    // thing a sort holds.
+    QHash<int, QString> m_built;
 };
 } // namespace
 
