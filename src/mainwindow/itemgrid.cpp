@@ -2,6 +2,8 @@
 
 #include "menukey.h"
 
+#include "support/heapsetup.h"
+
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -70,6 +72,8 @@ public:
 namespace {
 // Design widths of the five columns, in pixels (twips / 15).
 constexpr std::array<int, ColumnCount> kColumnWidths = {342, 411, 138, 132, 213};
+// From this many rows on, the memory of rows the grid lets go is given back at once.
+constexpr int kManyRows = 10000;
 } // namespace
 
 ItemGrid::ItemGrid(QWidget* parent)
@@ -167,7 +171,11 @@ void ItemGrid::addRow(const ItemRow& row) {
 }
 
 void ItemGrid::setRows(QList<ItemRow> rows) {
+    const bool manyRows = rowCount() >= kManyRows;
     m_model->reset(std::move(rows));
+    // The rows of a large category leave their memory to the next one's, not beside it.
+    if (manyRows)
+        heapsetup::releaseFreed();
 }
 
 void ItemGrid::removeRow(int row) {
@@ -175,7 +183,7 @@ void ItemGrid::removeRow(int row) {
 }
 
 void ItemGrid::removeAll() {
-    m_model->reset({});
+    setRows({});
 }
 
 int ItemGrid::currentRow() const {

@@ -11,4 +11,7 @@ namespace heapsetup {
 // is not possible or not needed, or under a tool that replaces the heap (valgrind). True in the process that was
 // started with the setting.
 bool prepare(char* argv[]);
+// Gives the pages that freed blocks leave wholly unused back to the system: after a large category's rows are
+// freed, the next one's are not counted on top of them.
+void releaseFreed();
 } // namespace heapsetup

@@ -34,6 +34,12 @@ bool underValgrind() {
 } // namespace
 
 namespace heapsetup {
+void releaseFreed() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 bool prepare(char* argv[]) {
 #ifdef __GLIBC__
     // A block this large or larger gets pages of its own, given back when it is freed. Without a fixed size the
