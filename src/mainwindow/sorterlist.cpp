@@ -149,7 +149,8 @@ public:
     }
 
 private:
-    const QString& built(int row) {
+    // A copy: taking another key may move those the table holds.
+    QString built(int row) {
         QString& key = m_built[row];
         if (key.isNull())
             key = SorterList::sortKey(joined(parts(row)));
