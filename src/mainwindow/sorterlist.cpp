@@ -138,8 +138,9 @@ public:
     KeyParts parts(int row) const {
         if (m_columns)
             return rowKey(m_rows[row], *m_columns);
-        const QString& line = m_lines->at(row);
-        return line.isNull() ? rowKey(m_rows[row], itemline::lineOrder) : lineKey(line);
+        if (row < m_lines->size() && !m_lines->at(row).isNull())
+            return lineKey(m_lines->at(row));
+        return rowKey(m_rows[row], itemline::lineOrder);
     }
 
     int compare(int a, int b) {
@@ -201,6 +202,9 @@ QList<ItemRow> SorterList::takeRows(QStringList& lines) {
         if (itemline::formatsTo(rows.last(), line))
             line = QString();
     }
+    // Nearly always every line is its row's own: the list itself goes too.
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.isNull(); }))
+        lines = QStringList();
     return rows;
 }
 

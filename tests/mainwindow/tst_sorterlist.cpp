@@ -30,13 +30,13 @@ QList<int> twoSorts(const QStringList& lines, const Order& order) {
 }
 
 // A small vocabulary makes rows that tie on their keys and differ only in letter case or in their line's form.
-QString randomLine(QRandomGenerator& random, int vocabulary) {
+QString randomLine(QRandomGenerator& random, int vocabulary, bool fiveFields) {
     static const QStringList texts = {"a",      "A",      "apple", "Apple", "b", "straße", "STRASSE",
                                       "éclair", "Éclair", "é",     "ﬁne",   "",  "a,b",    "2020-01-02 03:04:05",
                                       "zebra"};
     auto pick = [&] { return texts.at(random.bounded(std::min(vocabulary, int(texts.size())))); };
     QString line = u'!' + pick() + "!,!" + pick() + "!,!" + pick() + "!,!" + pick();
-    switch (random.bounded(3)) {
+    switch (fiveFields ? 1 : random.bounded(3)) {
     case 0:
         return line + u'!';
     case 1:
@@ -58,22 +58,28 @@ private slots:
 void TestSorterList::oneSortAsTwo_data() {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("fiveFields");
     for (quint32 seed = 1; seed <= 20; ++seed)
         for (int option = 0; option < 3; ++option)
-            QTest::addRow("seed %u option %d", seed, option) << seed << option;
+            for (const bool fiveFields : {false, true})
+                QTest::addRow("seed %u option %d%s", seed, option, fiveFields ? ", every line in five fields" : "")
+                    << seed << option << fiveFields;
 }
 
 void TestSorterList::oneSortAsTwo() {
     QFETCH(quint32, seed);
     QFETCH(int, option);
+    QFETCH(bool, fiveFields);
     const Order& order = option == 0 ? kTitle : option == 1 ? kURL : kDateMod;
     QRandomGenerator random(seed);
     QStringList lines;
     for (int i = 0; i < 300; ++i)
-        lines.append(randomLine(random, seed % 2 ? 4 : 100));
+        lines.append(randomLine(random, seed % 2 ? 4 : 100, fiveFields));
     const QList<int> expected = twoSorts(lines, order);
     // As the load takes them: no line kept that its row gives back whole.
     const QList<ItemRow> rows = SorterList::takeRows(lines);
+    // Lines that are all their rows' own are not kept at all.
+    QCOMPARE(lines.isEmpty(), fiveFields);
     SorterList sorter;
     sorter.sort(rows, &order, &lines);
     // Rows of equal cells may trade places unseen; what the grid shows must be the same.
