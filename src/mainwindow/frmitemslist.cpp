@@ -640,12 +640,8 @@ bool frmItemsList::gsWriteGrid(const QString& removedLine, const QString& addedL
             reloadOpenCategory();
             return true;
         case CategoryFollower::Outcome::ItemGone:
-            m_context.log.gsLogError(
-                0,
-                QStringLiteral("The item '") + itemline::parse(removedLine)[ColTitle] +
-                    QStringLiteral("' was changed or deleted by another program, so nothing was saved.  The list "
-                                   "now shows the category as it is."),
-                QStringLiteral("gsWriteGrid"), true);
+            m_context.log.gsLogError(0, CategoryFollower::itemGoneMessage(removedLine), QStringLiteral("gsWriteGrid"),
+                                     true);
             return false;
         case CategoryFollower::Outcome::FileGone:
             categoryGone(m_follower.name());

@@ -170,6 +170,12 @@ CategoryFollower::Outcome CategoryFollower::write(const QStringList& shownLines,
     }
 }
 
+QString CategoryFollower::itemGoneMessage(const QString& removed) {
+    return QStringLiteral("The item '") + itemline::parse(removed)[ColTitle] +
+           QStringLiteral("' was changed or deleted by another program, so nothing was saved.  The list now shows "
+                          "the category as it is.");
+}
+
 void CategoryFollower::written(const QStringList& lines) {
     m_content = Print::of(textfile::encodeLines(lines));
     // The rename made the file anew: it is watched anew, and the events of this write are taken with it.

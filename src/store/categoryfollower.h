@@ -32,6 +32,8 @@ public:
     // the removed item is no longer in the file. FileGone: the file was removed. Neither writes anything.
     // Raises what writing raises.
     Outcome write(const QStringList& shownLines, const QString& removed, const QString& added);
+    // What the user is told of ItemGone, for the item line removed.
+    static QString itemGoneMessage(const QString& removed);
 
     // Looks at once for what the regular look finds (see the signals); for tests that need no timer.
     void look();
