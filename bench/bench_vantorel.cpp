@@ -7,10 +7,10 @@
 #include "benchmeasure.h"
 
 #include "store/categoryfolder.h"
-#include "support/heapsetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -63,6 +63,14 @@ public:
         return bench::run(m_self, QStringList{QStringLiteral("--job")} + arguments);
     }
 
+    // The peak memory of the program started on an empty store, window shown: what a job's own memory is counted
+    // above.
+    qint64 emptyWindowPeakKiB() const {
+        Workspace empty;
+        benchdata::writeSettings(empty.config(), 0, empty.bookmarks(), empty.favorites());
+        return job({QStringLiteral("startup"), empty.data(), empty.config()}).peakKiB;
+    }
+
     void open(int items) const {
         const QString name = QStringLiteral("open a category of %1 items").arg(items);
         if (!wanted(name))
@@ -77,6 +85,9 @@ public:
                                     CategoryFolder(space.data()).filePath(QStringLiteral("Big")), QStringLiteral("-o"),
                                     QStringLiteral("/dev/null")});
         bench::printRow(name + QStringLiteral(" (floor: sort -f)"), measured, floor);
+        const qint64 fileKiB = QFileInfo(CategoryFolder(space.data()).filePath(QStringLiteral("Big"))).size() / 1024;
+        std::printf("%-52s %10.2f\n", "  peak above the empty window, per byte of the file",
+                    double(measured.peakKiB - emptyWindowPeakKiB()) / double(fileKiB));
     }
 
     void startup(int items, int categories) const {
@@ -107,7 +118,7 @@ public:
         benchdata::writeStore(space.data(), categories, items, 0);
         benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
         std::printf("%s\n", qPrintable(name));
-        for (const QString statistic : {QStringLiteral("median"), QStringLiteral("worst")}) {
+        for (const QString statistic : {QStringLiteral("first"), QStringLiteral("median"), QStringLiteral("worst")}) {
             const bench::Measurement measured = bench::fastest(kRuns, [&] {
                 return job({QStringLiteral("find"), space.data(), space.config(), text, statistic});
             });
@@ -115,6 +126,9 @@ public:
                 return job({QStringLiteral("findfloor"), space.data(), text, statistic});
             });
             bench::printRow(QStringLiteral("  %1 keystroke (floor: substring scan)").arg(statistic), measured, floor);
+            if (statistic == QLatin1String("median"))
+                std::printf("%-52s %10.2f\n", "  KiB per item above the empty window",
+                            double(measured.peakKiB - emptyWindowPeakKiB()) / items);
         }
     }
 
@@ -130,8 +144,8 @@ public:
         for (int run = 0; run < 2; ++run) {
             Workspace space;
             benchdata::writeStore(space.data(), storeItems == 0 ? 0 : kStoreCategories, storeItems, 0);
-            // The browsers' stores are measured against the floor of the bookmark file of the same links.
-            const QString sourceKind = run == 0 ? kind : (kind == QLatin1String("ms") ? kind : QStringLiteral("nn"));
+            // The floor reads the same store as the program: a bookmark file, a database, a JSON file, a folder.
+            const QString& sourceKind = kind;
             const QString source = sourceKind == QLatin1String("ms")
                                        ? space.favorites()
                                        : space.root.filePath(kind + QStringLiteral(".store"));
@@ -179,8 +193,9 @@ public:
             benchdata::writeSettings(space.config(), 0, space.bookmarks(), space.favorites());
             const bench::Measurement measured =
                 job({QStringLiteral("import"), QStringLiteral("nn"), space.bookmarks(), space.data(), space.config()});
-            const bench::Measurement floor =
-                bench::fastest(kRuns, [&] { return job({QStringLiteral("read"), space.bookmarks()}); });
+            const bench::Measurement floor = bench::fastest(kRuns, [&] {
+                return job({QStringLiteral("read"), space.bookmarks()});
+            });
             bench::printRow(importName + QStringLiteral(" (floor: reading it)"), measured, floor);
         }
         const QString openName = QStringLiteral("open a category holding one %1 item").arg(size);
@@ -193,8 +208,7 @@ public:
                 return job({QStringLiteral("open"), space.data(), space.config(), QStringLiteral("Big")});
             });
             const QString file = CategoryFolder(space.data()).filePath(QStringLiteral("Big"));
-            const bench::Measurement floor =
-                bench::fastest(kRuns, [&] { return job({QStringLiteral("read"), file}); });
+            const bench::Measurement floor = bench::fastest(kRuns, [&] { return job({QStringLiteral("read"), file}); });
             bench::printRow(openName + QStringLiteral(" (floor: reading it)"), measured, floor);
         }
     }
@@ -207,9 +221,6 @@ private:
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == "--job") {
-        // The program's jobs start as main() starts the program; the floors run plain.
-        if (argc > 2 && benchjobs::isProgramJob(argv[2]))
-            heapsetup::prepare(argv);
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -222,7 +233,7 @@ int main(int argc, char* argv[]) {
     bench.open(100000);
     bench.hugeLine(10000000);
     bench.startup(50000, 50);
-    bench.find(50000, 50, QStringLiteral("linux kernel"));
+    bench.find(200000, 50, QStringLiteral("linux kernel"));
     for (int links : {1000, 20000, 50000})
         for (int store : {0, kStoreItems})
             for (int policy : {0, 2})

@@ -20,9 +20,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include <cstdio>
@@ -50,6 +55,15 @@ public:
     void whenAskedToShow(std::function<void()>) override {}
 };
 
+// The local clock, whose splash timer runs out at once: the start-up measured is the program's work up to its
+// first painted window, not the three seconds the splash stands (they would stand on both sides of a ratio).
+class NoSplashClock : public SystemClock {
+public:
+    void singleShot(int, QObject* context, std::function<void()> action) override {
+        SystemClock::singleShot(0, context, std::move(action));
+    }
+};
+
 // The program as main() builds it, on a data folder and a settings folder of the job's.
 struct Program {
     Program(const QString& dataDirectory, const QString& configDirectory)
@@ -59,7 +73,7 @@ struct Program {
           window(context, singleCopy) {}
 
     PrintingUi ui;
-    SystemClock clock;
+    NoSplashClock clock;
     ErrorLog log;
     SettingsStore settings;
     NoOtherCopy singleCopy;
@@ -118,7 +132,8 @@ int openJob(int argc, char* argv[], const QStringList& arguments) {
     return 0;
 }
 
-// startup <data> <config>: from the process's first step to the window shown and painted with its first category.
+// startup <data> <config>: from the process's first step to the window shown and painted with its first category
+// (the splash closing at once).
 int startupJob(int argc, char* argv[], const QStringList& arguments, const bench::JobSpan& span) {
     QApplication app(argc, argv);
     Program program(arguments.at(1), arguments.at(2));
@@ -157,8 +172,40 @@ QByteArray keyOf(const QByteArray& title, const QByteArray& url) {
     return '!' + title + "!,!" + url + '!';
 }
 
-// floor nn|ms <source> <data> <target> <policy>: one pass that reads the links and every category file and
-// appends the new lines to the target, one write a line.
+// The links of a Firefox database: one query over its bookmarks and their places, no tree walked.
+QList<std::pair<QByteArray, QByteArray>> placesLinks(const QString& path) {
+    QList<std::pair<QByteArray, QByteArray>> links;
+    const QString connection = QStringLiteral("floor");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            return links;
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.exec(QStringLiteral("SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk "
+                                  "WHERE b.type = 1"));
+        while (query.next())
+            links.append({query.value(0).toString().toUtf8(), query.value(1).toString().toUtf8()});
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return links;
+}
+
+// The links of a Chromium Bookmarks file: the JSON parsed whole and its trees walked.
+void collectChromiumLinks(const QJsonObject& node, QList<std::pair<QByteArray, QByteArray>>& links) {
+    if (node.value(QLatin1String("type")).toString() == QLatin1String("url")) {
+        links.append({node.value(QLatin1String("name")).toString().toUtf8(),
+                      node.value(QLatin1String("url")).toString().toUtf8()});
+        return;
+    }
+    for (const QJsonValue& child : node.value(QLatin1String("children")).toArray())
+        collectChromiumLinks(child.toObject(), links);
+}
+
+// floor nn|places|chromium|ms <source> <data> <target> <policy>: one pass that reads the links (the bookmark file's
+// lines, the database's rows, the JSON's trees, the favorites files) and, where duplicates are not allowed, every
+// category file, and appends the new lines to the target, one write a line.
 int floorJob(const QStringList& arguments) {
     bench::JobSpan span;
     QList<std::pair<QByteArray, QByteArray>> links;
@@ -166,7 +213,8 @@ int floorJob(const QStringList& arguments) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    if (arguments.at(1) == QLatin1String("nn")) {
+    const QString& kind = arguments.at(1);
+    if (kind == QLatin1String("nn")) {
         for (const QByteArray& line : readAll(arguments.at(2)).split('\n')) {
             const qsizetype href = line.indexOf("<A HREF=\"");
             if (href < 0)
@@ -176,6 +224,13 @@ int floorJob(const QStringList& arguments) {
             links.append({line.mid(titleStart, line.indexOf("</A>", titleStart) - titleStart),
                           line.mid(href + 9, urlEnd - href - 9)});
         }
+    } else if (kind == QLatin1String("places")) {
+        links = placesLinks(arguments.at(2));
+    } else if (kind == QLatin1String("chromium")) {
+        const QJsonObject roots =
+            QJsonDocument::fromJson(readAll(arguments.at(2))).object().value(QLatin1String("roots")).toObject();
+        for (const char* root : {"bookmark_bar", "other", "synced"})
+            collectChromiumLinks(roots.value(QLatin1String(root)).toObject(), links);
     } else {
         for (const QString& file : favoritesFiles(arguments.at(2))) {
             const QByteArray bytes = readAll(file);
@@ -184,20 +239,24 @@ int floorJob(const QStringList& arguments) {
                           bytes.mid(url, bytes.indexOf('\r', url) - url)});
         }
     }
+    // Only a policy that refuses duplicates needs the keys of the store and of the links taken so far.
+    const bool dontAllow = arguments.at(5) == QLatin1String("0");
     QSet<QByteArray> keys;
     const QDir data(arguments.at(3));
-    for (const QString& name : data.entryList({QStringLiteral("*.vtl")}, QDir::Files, QDir::Unsorted))
-        for (const QByteArray& line : readAll(data.filePath(name)).split('\n'))
-            keys.insert(line.left(line.indexOf("!,!", line.indexOf("!,!") + 3) + 1));
+    if (dontAllow)
+        for (const QString& name : data.entryList({QStringLiteral("*.vtl")}, QDir::Files, QDir::Unsorted))
+            for (const QByteArray& line : readAll(data.filePath(name)).split('\n'))
+                keys.insert(line.left(line.indexOf("!,!", line.indexOf("!,!") + 3) + 1));
     QFile target(data.filePath(arguments.at(4) + QStringLiteral(".vtl")));
     if (!target.open(QIODevice::Append | QIODevice::Unbuffered))
         return 1;
-    const bool dontAllow = arguments.at(5) == QLatin1String("0");
     for (const auto& [title, url] : links) {
         const QByteArray key = keyOf(title, url);
-        if (dontAllow && keys.contains(key))
-            continue;
-        keys.insert(key);
+        if (dontAllow) {
+            if (keys.contains(key))
+                continue;
+            keys.insert(key);
+        }
         target.write(key + ",!2026-12-13 22:00:00!,!2026-12-13 22:00:00!\r\n");
     }
     span.report();
@@ -216,7 +275,7 @@ int readJob(const QStringList& arguments) {
 }
 } // namespace
 
-// find <data> <config> <text> median|worst: the find window opened on the store, then the text typed a key at a
+// find <data> <config> <text> first|median|worst: the find window opened on the store, then the text typed a key at a
 // time, each keystroke measured up to the list repainted with its answer.
 int findJob(int argc, char* argv[], const QStringList& arguments) {
     QApplication app(argc, argv);
@@ -242,7 +301,8 @@ int findJob(int argc, char* argv[], const QStringList& arguments) {
     return 0;
 }
 
-// findfloor <data> <text> median|worst: the bytes of every category file, scanned whole for each text typed so far.
+// findfloor <data> <text> first|median|worst: the bytes of every category file, scanned whole for each text typed so
+// far.
 int findFloorJob(const QStringList& arguments) {
     QByteArray bytes;
     const QDir data(arguments.at(1));
@@ -265,13 +325,6 @@ int findFloorJob(const QStringList& arguments) {
     }
     bench::reportSeconds(bench::statistic(spans, arguments.at(3)));
     return 0;
-}
-
-bool isProgramJob(const char* job) {
-    for (const char* program : {"import", "open", "startup", "export", "find"})
-        if (qstrcmp(job, program) == 0)
-            return true;
-    return false;
 }
 
 int run(int argc, char* argv[], const QStringList& arguments) {

@@ -7,6 +7,4 @@
 namespace benchjobs {
 // Runs the job named by arguments[0] with the rest of them; the process's exit code.
 int run(int argc, char* argv[], const QStringList& arguments);
-// Whether the job is the program's work (not a floor).
-bool isProgramJob(const char* job);
 } // namespace benchjobs

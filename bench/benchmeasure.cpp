@@ -119,6 +119,8 @@ void reportSeconds(double seconds) {
 double statistic(QList<double> spans, const QString& which) {
     if (spans.isEmpty())
         return 0;
+    if (which == QLatin1String("first"))
+        return spans.first();
     std::sort(spans.begin(), spans.end());
     return which == QLatin1String("worst") ? spans.last() : spans.at(spans.size() / 2);
 }

@@ -46,7 +46,7 @@ private:
 
 // Within a job process: reports a span measured by the job itself, as JobSpan::report() does.
 void reportSeconds(double seconds);
-// The median or ("worst") the largest of spans.
+// The median, ("worst") the largest or ("first") the first of spans.
 double statistic(QList<double> spans, const QString& which);
 
 // One line of the table: the job, its figures, its floor's figures and the ratio of the times.

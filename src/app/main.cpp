@@ -9,7 +9,6 @@
 #include "support/clock.h"
 #include "support/commandline.h"
 #include "support/errorlog.h"
-#include "support/heapsetup.h"
 #include "support/lockfilesinglecopy.h"
 #include "support/product.h"
 #include "support/qtui.h"
@@ -23,7 +22,6 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    heapsetup::prepare(argv);
     // --help and --version need no display, so they are answered before the application exists.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

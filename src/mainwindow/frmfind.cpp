@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kLocation = QStringLiteral("frmFind.txtFind_Change");
@@ -129,6 +132,25 @@ bool frmFind::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmFind::setVisible(bool visible) {
+    // A window manager would put a window without a place of its own in a corner of the screen.
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved) && parentWidget()) {
+        const QWidget* owner = parentWidget()->window();
+        QRect place(QPoint(), size());
+        place.moveCenter(owner->frameGeometry().center());
+        // Kept on the owner's screen, title bar first.
+        if (const QScreen* screen = owner->screen()) {
+            const QRect screenPlace = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), screenPlace.right()));
+            place.moveBottom(std::min(place.bottom(), screenPlace.bottom()));
+            place.moveLeft(std::max(place.left(), screenPlace.left()));
+            place.moveTop(std::max(place.top(), screenPlace.top()));
+        }
+        move(place.topLeft());
+    }
+    QWidget::setVisible(visible);
 }
 
 void frmFind::showEvent(QShowEvent* event) {

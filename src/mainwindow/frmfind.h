@@ -1,5 +1,5 @@
 #pragma once
-// The find window: beside the main window, not modal. As the user types, it lists every item of every category
+// The find window: over the main window, not modal. As the user types, it lists every item of every category
 // that holds the words typed (see ItemSearch); Enter or a double-click opens the item in the main window,
 // Ctrl+Enter in the default browser.
 
@@ -19,6 +19,10 @@ class frmFind : public QWidget {
 public:
     frmFind(ItemSearch& search, ErrorLog& log, QWidget* parent);
     ~frmFind() override;
+
+    // The first time it is shown, it opens centred over the window it belongs to, as a dialog does; afterwards it
+    // keeps the place it was given.
+    void setVisible(bool visible) override;
 
 signals:
     // The user chose an item to see in its category.

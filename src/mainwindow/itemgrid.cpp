@@ -2,8 +2,6 @@
 
 #include "menukey.h"
 
-#include "support/heapsetup.h"
-
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -12,6 +10,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The rows behind the view; reset whole on bulk changes so the view repaints once.
 class ItemGridModel : public QAbstractTableModel {
@@ -72,8 +72,6 @@ public:
 namespace {
 // Design widths of the five columns, in pixels (twips / 15).
 constexpr std::array<int, ColumnCount> kColumnWidths = {342, 411, 138, 132, 213};
-// From this many rows on, the memory of rows the grid lets go is given back at once.
-constexpr int kManyRows = 10000;
 } // namespace
 
 ItemGrid::ItemGrid(QWidget* parent)
@@ -96,8 +94,14 @@ ItemGrid::ItemGrid(QWidget* parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
     // No fixed width: the row numbers' column sizes itself to the largest number shown.
-    for (int column = 0; column < ColumnCount; ++column)
-        m_view->setColumnWidth(column, kColumnWidths[column]);
+    setColumnWidths(kColumnWidths);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        // The user dragged a heading: that is the column's own width from now on.
+        if (m_filling || column < 0 || column >= ColumnCount)
+            return;
+        m_widths[column] = width;
+        fillWidth();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -119,15 +123,26 @@ ItemGrid::ItemGrid(QWidget* parent)
 ItemGrid::~ItemGrid() = default;
 
 std::array<int, ColumnCount> ItemGrid::columnWidths() const {
-    std::array<int, ColumnCount> widths{};
-    for (int column = 0; column < ColumnCount; ++column)
-        widths[column] = m_view->columnWidth(column);
-    return widths;
+    return m_widths;
 }
 
 void ItemGrid::setColumnWidths(const std::array<int, ColumnCount>& widths) {
+    m_widths = widths;
+    fillWidth();
+}
+
+void ItemGrid::fillWidth() {
+    QHeaderView* header = m_view->horizontalHeader();
+    const int last = header->logicalIndex(ColumnCount - 1);
+    int others = 0;
     for (int column = 0; column < ColumnCount; ++column)
-        m_view->setColumnWidth(column, widths[column]);
+        if (column != last)
+            others += m_widths[column];
+    m_filling = true;
+    for (int column = 0; column < ColumnCount; ++column)
+        m_view->setColumnWidth(column, column == last ? std::max(m_widths[column], m_view->viewport()->width() - others)
+                                                      : m_widths[column]);
+    m_filling = false;
 }
 
 int ItemGrid::findRow(const ItemRow& row) const {
@@ -171,11 +186,7 @@ void ItemGrid::addRow(const ItemRow& row) {
 }
 
 void ItemGrid::setRows(QList<ItemRow> rows) {
-    const bool manyRows = rowCount() >= kManyRows;
     m_model->reset(std::move(rows));
-    // The rows of a large category leave their memory to the next one's, not beside it.
-    if (manyRows)
-        heapsetup::releaseFreed();
 }
 
 void ItemGrid::removeRow(int row) {
@@ -223,6 +234,7 @@ void ItemGrid::setDisplayOrder(const std::array<int, ColumnCount>& columns) {
     QHeaderView* header = m_view->horizontalHeader();
     for (int position = 0; position < ColumnCount; ++position)
         header->moveSection(header->visualIndex(columns[position]), position);
+    fillWidth();
 }
 
 int ItemGrid::rowAt(const QPoint& point) const {
@@ -264,6 +276,8 @@ void ItemGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 bool ItemGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fillWidth();
     if (watched == m_view && event->type() == QEvent::KeyPress)
         return keyPressed(static_cast<QKeyEvent*>(event)) || QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {

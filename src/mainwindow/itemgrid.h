@@ -50,7 +50,9 @@ public:
     std::array<int, ColumnCount> displayOrder() const;
     void setDisplayOrder(const std::array<int, ColumnCount>& columns);
 
-    // The widths of the columns in pixels, by column index; the user can widen each column by its heading.
+    // The widths of the columns in pixels, by column index; the user can widen each column by its heading. The
+    // last column shown also takes whatever width the view has beyond the columns (a maximised window): that is
+    // not counted in its width here, so that it is not kept for a smaller window.
     std::array<int, ColumnCount> columnWidths() const;
     void setColumnWidths(const std::array<int, ColumnCount>& widths);
 
@@ -75,9 +77,14 @@ protected:
 
 private:
     bool keyPressed(const QKeyEvent* key);
+    // Gives the last column shown the view's free width, or back its own width when there is none.
+    void fillWidth();
     QPoint currentRowPoint();
 
     QLabel* m_caption;
     QTableView* m_view;
     ItemGridModel* m_model;
+    // The columns' own widths, without the free width the last one shown takes.
+    std::array<int, ColumnCount> m_widths{};
+    bool m_filling = false;
 };

@@ -194,12 +194,25 @@ void SorterList::arrange(QList<ItemRow>& rows) const {
     }
 }
 
+namespace {
+// Whether the five-field line of row is line itself, for a row just parsed from line: its cells are slices of line
+// then, and line is their line exactly when it opens with "!" and holds nothing beside them but the four separators
+// and the closing "!" (a line with a field less or without its closing "!" is shorter; see ItemRow::fromLine).
+bool isOwnLine(const ItemRow& row, const QString& line) {
+    qsizetype cells = 0;
+    for (int column = 0; column < ColumnCount; ++column)
+        cells += row.cell(column).size();
+    return line.startsWith(u'!') && line.size() == cells + 2 + 3 * (ColumnCount - 1);
+}
+} // namespace
+
 QList<ItemRow> SorterList::takeRows(QStringList& lines) {
     QList<ItemRow> rows;
     rows.reserve(lines.size());
     for (QString& line : lines) {
         rows.append(itemline::parse(line));
-        if (itemline::formatsTo(rows.last(), line))
+        Q_ASSERT(isOwnLine(rows.last(), line) == itemline::formatsTo(rows.last(), line));
+        if (isOwnLine(rows.last(), line))
             line = QString();
     }
     // Nearly always every line is its row's own: the list itself goes too.

@@ -5,7 +5,9 @@
 #include "textorder.h"
 
 #include "support/runtimeerror.h"
+#include "support/textfile.h"
 
+#include <QByteArrayMatcher>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -85,50 +87,88 @@ bool ItemSearch::refresh() {
     m_categories = std::move(next);
     m_itemCount = 0;
     for (const Category& category : std::as_const(m_categories))
-        m_itemCount += category.rows.size();
+        m_itemCount += category.itemCount();
+    if (anyChange)
+        m_rows.clear();
     return anyChange;
 }
+
+namespace {
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The folded field in UTF-8: a plain ASCII one (nearly all) lower-cased as it is copied.
+void appendFolded(QByteArray& text, QStringView field) {
+    if (!isAscii(field)) {
+        text += ItemSearch::folded(field).toUtf8();
+        return;
+    }
+    const qsizetype at = text.size();
+    text.resize(at + field.size());
+    char* out = text.data() + at;
+    for (const QChar c : field) {
+        const char16_t unit = c.unicode();
+        *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+    }
+}
+} // namespace
 
 ItemSearch::Category ItemSearch::read(const CategoryFolder& folder, const QString& name, quint64 version) {
     Category category;
     category.name = name;
     category.version = version;
-    QStringList lines = folder.readLines(name);
-    lines.removeAll(QString());
-    category.rows.reserve(lines.size());
-    category.starts.reserve(3 * lines.size() + 1);
-    for (const QString& line : std::as_const(lines)) {
-        category.rows.append(itemline::parse(line));
+    category.bytes = textfile::readBytes(folder.filePath(name));
+    // About a third of a line is dates and separators, which are not searched.
+    category.text.reserve(category.bytes.size() * 3 / 4);
+    QStringList keys;
+    textfile::forEachLineWithBytes(category.bytes, [&](QStringView line, QByteArrayView bytes) {
+        if (line.isEmpty())
+            return true;
+        category.lines.append(bytes.data() - category.bytes.constData());
+        category.lines.append(bytes.size());
+        const ItemRow row = itemline::parse(line);
         for (const int field : {ColTitle, ColURL, ColDescription}) {
             category.starts.append(category.text.size());
-            category.text += folded(category.rows.last()[field]);
-            category.text += u'\n';
+            appendFolded(category.text, row.cell(field));
+            category.text += '\n';
         }
-    }
-    category.starts.append(category.text.size());
-
-    QStringList keys;
-    keys.reserve(category.rows.size());
-    for (const ItemRow& row : std::as_const(category.rows))
         keys.append(textorder::key(row[ColTitle]));
-    QList<int> byTitle(category.rows.size());
-    std::iota(byTitle.begin(), byTitle.end(), 0);
-    std::stable_sort(byTitle.begin(), byTitle.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-    category.titleRank.resize(category.rows.size());
-    for (int place = 0; place < byTitle.size(); ++place)
-        category.titleRank[byTitle[place]] = place;
+        return true;
+    });
+    category.starts.append(category.text.size());
+    category.text.squeeze();
+    category.lines.squeeze();
+    category.starts.squeeze();
+
+    category.byTitle.resize(keys.size());
+    std::iota(category.byTitle.begin(), category.byTitle.end(), 0);
+    std::stable_sort(category.byTitle.begin(), category.byTitle.end(), [&](int a, int b) { return keys[a] < keys[b]; });
     return category;
 }
 
-int ItemSearch::fieldOf(const Category& category, int item, const QStringList& words) const {
+const ItemRow& ItemSearch::row(const Hit& hit) const {
+    const quint64 key = (quint64(hit.category) << 32) | quint32(hit.item);
+    if (const auto known = m_rows.find(key); known != m_rows.end())
+        return known->second;
+    // The rows of a list shown, not of every hit: a user who scrolls through them all does not keep them all.
+    if (m_rows.size() >= 4096)
+        m_rows.clear();
+    const Category& category = m_categories.at(hit.category);
+    const QByteArrayView line =
+        QByteArrayView(category.bytes).sliced(category.lines.at(2 * hit.item), category.lines.at(2 * hit.item + 1));
+    return m_rows.emplace(key, itemline::parse(textfile::decodeLine(line))).first->second;
+}
+
+int ItemSearch::fieldOf(const Category& category, qsizetype item, const QList<QByteArray>& words) {
     const qsizetype* starts = category.starts.constData() + 3 * item;
     int worst = ColTitle;
-    for (const QString& word : words) {
+    for (const QByteArray& word : words) {
         int found = -1;
         for (int field = 0; field < 3 && found < 0; ++field) {
             // The field without the line break after it.
-            const QStringView text =
-                QStringView(category.text).mid(starts[field], starts[field + 1] - starts[field] - 1);
+            const QByteArrayView text =
+                QByteArrayView(category.text).sliced(starts[field], starts[field + 1] - starts[field] - 1);
             if (text.contains(word))
                 found = field;
         }
@@ -139,51 +179,67 @@ int ItemSearch::fieldOf(const Category& category, int item, const QStringList& w
     return worst;
 }
 
+QList<ItemSearch::Hit> ItemSearch::ordered(const std::vector<qint8>& field, qsizetype count) const {
+    // One walk of each category's title order for each field: no sort of the hits, however many there are.
+    QList<Hit> sorted;
+    sorted.reserve(count);
+    for (const int wanted : {int(ColTitle), int(ColURL), int(ColDescription)}) {
+        qsizetype first = 0;
+        for (int c = 0; c < m_categories.size(); ++c) {
+            const Category& category = m_categories[c];
+            for (const int item : category.byTitle)
+                if (field[first + item] == wanted)
+                    sorted.append({c, item, wanted});
+            first += category.itemCount();
+        }
+    }
+    return sorted;
+}
+
 QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
     const QStringList words = wordsOf(text);
     const bool filesChanged = refresh();
     // A blank typed after a word asks the same again.
     if (!filesChanged && words == m_words)
         return m_hits;
-    QList<Hit> hits;
+    QList<QByteArray> utf8Words;
+    for (const QString& word : words)
+        utf8Words.append(word.toUtf8());
+    // The field of every item, the categories' items one after the other; -1 for no hit.
+    std::vector<qint8> field(m_itemCount, -1);
+    std::vector<qsizetype> firstOf(m_categories.size() + 1, 0);
+    for (int c = 0; c < m_categories.size(); ++c)
+        firstOf[c + 1] = firstOf[c] + m_categories[c].itemCount();
+    qsizetype count = 0;
     // Looking again at most of the items one by one takes longer than scanning the texts afresh.
     const bool fewHits = m_hits.size() * 4 < m_itemCount;
     if (!words.isEmpty() && !filesChanged && fewHits && narrows(m_words, words)) {
         for (const Hit& old : std::as_const(m_hits)) {
-            const int field = fieldOf(m_categories[old.category], old.item, words);
-            if (field >= 0)
-                hits.append({old.category, old.item, field});
+            const int found = fieldOf(m_categories[old.category], old.item, utf8Words);
+            if (found >= 0) {
+                field[firstOf[old.category] + old.item] = qint8(found);
+                ++count;
+            }
         }
     } else if (!words.isEmpty()) {
         // Every place of the first word in each category's text, one item at a time.
-        const QString& first = words.first();
+        const QByteArrayMatcher first(utf8Words.first());
         for (int c = 0; c < m_categories.size(); ++c) {
             const Category& category = m_categories[c];
-            int item = 0;
-            for (qsizetype at = category.text.indexOf(first); at >= 0;) {
+            qsizetype item = 0;
+            for (qsizetype at = first.indexIn(category.text); at >= 0;) {
                 while (category.starts[3 * (item + 1)] <= at)
                     ++item;
-                const int field = fieldOf(category, item, words);
-                if (field >= 0)
-                    hits.append({c, item, field});
-                at = category.text.indexOf(first, category.starts[3 * (item + 1)]);
+                const int found = fieldOf(category, item, utf8Words);
+                if (found >= 0) {
+                    field[firstOf[c] + item] = qint8(found);
+                    ++count;
+                }
+                at = first.indexIn(category.text, category.starts[3 * (item + 1)]);
             }
         }
     }
-    // Sorted by one number each: field, then category, then the item's place by title.
-    std::vector<std::pair<quint64, int>> order;
-    order.reserve(hits.size());
-    for (int i = 0; i < hits.size(); ++i) {
-        const Hit& hit = hits[i];
-        const quint64 rank = quint64(m_categories[hit.category].titleRank[hit.item]);
-        order.emplace_back((quint64(hit.field) << 60) | (quint64(hit.category) << 32) | rank, i);
-    }
-    std::sort(order.begin(), order.end());
-    QList<Hit> sorted;
-    sorted.reserve(hits.size());
-    for (const auto& [key, i] : order)
-        sorted.append(hits[i]);
     m_words = words;
-    m_hits = sorted;
-    return sorted;
+    m_hits = count == 0 ? QList<Hit>() : ordered(field, count);
+    return m_hits;
 }

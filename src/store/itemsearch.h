@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <unordered_map>
+#include <vector>
+
 class CategoryFolder;
 class DuplicateIndex;
 
@@ -33,29 +36,38 @@ public:
     bool changed();
 
     QString category(const Hit& hit) const { return m_categories.at(hit.category).name; }
-    const ItemRow& row(const Hit& hit) const { return m_categories.at(hit.category).rows.at(hit.item); }
+    // The item of a hit, read from the very line the search matched; valid until the next call.
+    const ItemRow& row(const Hit& hit) const;
 
     // A text as it is compared: accents dropped, letter case folded.
     static QString folded(QStringView text);
 
 private:
+    // What is kept of a category: its file's bytes and, to search, the folded fields in UTF-8 (a third of the text
+    // as a list of rows would take); an item's row is made from its line when it is shown.
     struct Category {
         QString name;
         quint64 version = 0;
-        QList<ItemRow> rows;
-        // The folded title, URL and description of every item, each followed by a line break.
-        QString text;
+        QByteArray bytes;
+        // Where each item's line begins and ends in bytes, two an item.
+        QList<qsizetype> lines;
+        // The folded title, URL and description of every item in UTF-8, each followed by a line break.
+        QByteArray text;
         // Where each field begins in text: 3 an item (title, URL, description), and text's length at the end.
         QList<qsizetype> starts;
-        // Each item's place among the category's items sorted by title.
-        QList<int> titleRank;
+        // The items in the order of their titles as the item list sorts them.
+        QList<int> byTitle;
+        qsizetype itemCount() const { return lines.size() / 2; }
     };
 
     // Reads the files that changed since the last call; true when anything changed.
     bool refresh();
     static Category read(const CategoryFolder& folder, const QString& name, quint64 version);
     // The field (see Hit) where the item holds every word; -1 when it does not hold them all.
-    int fieldOf(const Category& category, int item, const QStringList& words) const;
+    static int fieldOf(const Category& category, qsizetype item, const QList<QByteArray>& words);
+    // The hits in their order: by field, then category, then title. field holds each item's field (or -1), the
+    // categories' items one after the other.
+    QList<Hit> ordered(const std::vector<qint8>& field, qsizetype count) const;
 
     DuplicateIndex& m_index;
     const CategoryFolder& m_folder;
@@ -64,4 +76,6 @@ private:
     // The last question and its hits, which the next may narrow.
     QStringList m_words;
     QList<Hit> m_hits;
+    // The rows of the hits shown lately, made from their lines.
+    mutable std::unordered_map<quint64, ItemRow> m_rows;
 };

@@ -72,11 +72,14 @@ QString resolveLinks(const QString& path) {
 }
 
 constexpr qint64 kTailLength = 64;
-const QByteArray kJournalHeading = QByteArrayLiteral("vantorel append journal 2");
+// The journal's heading names its format, and the format its hash: BLAKE2b hashes an import's blocks a few times
+// faster than SHA-256, as strong. A journal of the format before (SHA-256) left by a kill is still recovered.
+const QByteArray kJournalHeading = QByteArrayLiteral("vantorel append journal 3");
+const QByteArray kSha256JournalHeading = QByteArrayLiteral("vantorel append journal 2");
 const QString kSetAsideSuffix = QStringLiteral("-set-aside");
 
-QByteArray hashOf(QByteArrayView bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+QByteArray hashOf(QByteArrayView bytes, QCryptographicHash::Algorithm algorithm = QCryptographicHash::Blake2b_256) {
+    return QCryptographicHash::hash(bytes, algorithm).toHex();
 }
 
 // What an append journal says, enough to prove that it belongs to the file as it is found: the target's length
@@ -91,6 +94,9 @@ struct Journal {
     QByteArray identity;
     QString emptyAfter;
     QByteArray movedOutHash;
+    QCryptographicHash::Algorithm algorithm = QCryptographicHash::Blake2b_256;
+
+    QByteArray hash(QByteArrayView bytes) const { return hashOf(bytes, algorithm); }
 
     static QByteArray orDash(const QByteArray& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text; }
     static QByteArray dashless(const QByteArray& text) { return text == "-" ? QByteArray() : text; }
@@ -103,12 +109,15 @@ struct Journal {
 
     static std::optional<Journal> decode(const QByteArray& bytes) {
         const QList<QByteArray> lines = bytes.split('\n');
-        if (lines.size() != 5 || lines.first() != kJournalHeading || !lines.last().isEmpty())
+        if (lines.size() != 5 || (lines.first() != kJournalHeading && lines.first() != kSha256JournalHeading) ||
+            !lines.last().isEmpty())
             return std::nullopt;
         const QList<QByteArray> fields = lines.at(1).split(' ');
         if (fields.size() != 5)
             return std::nullopt;
         Journal journal;
+        if (lines.first() == kSha256JournalHeading)
+            journal.algorithm = QCryptographicHash::Sha256;
         bool oldOk = false;
         bool newOk = false;
         journal.oldSize = fields.at(0).toLongLong(&oldOk);
@@ -261,9 +270,10 @@ Recovery recoverAppend(const QString& target, const Journal& journal) {
         return Recovery::Retry;
     const qint64 oldSize = qMax<qint64>(journal.oldSize, 0);
     const qint64 size = file.size();
-    if (size < oldSize || hashOf(readRange(file, qMax<qint64>(0, oldSize - kTailLength), oldSize)) != journal.tailHash)
+    if (size < oldSize ||
+        journal.hash(readRange(file, qMax<qint64>(0, oldSize - kTailLength), oldSize)) != journal.tailHash)
         return Recovery::SetAside;
-    const bool complete = size == journal.newSize && hashOf(readRange(file, oldSize, size)) == journal.blockHash;
+    const bool complete = size == journal.newSize && journal.hash(readRange(file, oldSize, size)) == journal.blockHash;
     if (!complete) {
         // Only the very file the append wrote to is cut back: a made file appeared whole or not at all.
         if (journal.oldSize < 0 || size >= journal.newSize || journal.identity.isEmpty() ||
@@ -281,7 +291,7 @@ Recovery recoverAppend(const QString& target, const Journal& journal) {
     if (movedOut.isEmpty())
         return Recovery::Done;
     // Another content than the one moved: its lines stay where they are.
-    if (hashOf(movedOut) != journal.movedOutHash)
+    if (journal.hash(movedOut) != journal.movedOutHash)
         return Recovery::SetAside;
     safefile::replace(emptyAfter, QByteArray());
     return Recovery::Done;

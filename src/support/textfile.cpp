@@ -178,14 +178,24 @@ void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayV
     }
 }
 
-void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {
+void forEachLineWithBytes(const QByteArray& bytes, const std::function<bool(QStringView, QByteArrayView)>& visit) {
     // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
     QByteArrayView text(bytes);
     while (text.startsWith(kByteOrderMark))
         text = text.sliced(3);
     LineDecoder decoder;
-    forEachLineOf(text,
-                  [&](qsizetype start, qsizetype length) { return visit(decoder.decode(text.sliced(start, length))); });
+    forEachLineOf(text, [&](qsizetype start, qsizetype length) {
+        const QByteArrayView line = text.sliced(start, length);
+        return visit(decoder.decode(line), line);
+    });
+}
+
+void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {
+    forEachLineWithBytes(bytes, [&visit](QStringView line, QByteArrayView) { return visit(line); });
+}
+
+QString decodeLine(QByteArrayView bytes) {
+    return LineDecoder().decode(bytes).toString();
 }
 
 QStringList decodeLines(const QByteArray& bytes) {

@@ -17,6 +17,10 @@ QStringList decodeLines(const QByteArray& bytes);
 // Calls visit with every line of bytes, decoded as decodeLines decodes it, until visit answers false. A view lasts
 // only for its call: a large file is read without a copy of every line.
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit);
+// As forEachLine, with each line's bytes in the file beside its text (a view into bytes).
+void forEachLineWithBytes(const QByteArray& bytes, const std::function<bool(QStringView, QByteArrayView)>& visit);
+// The bytes of one line (without its line end) decoded as decodeLines decodes a line.
+QString decodeLine(QByteArrayView bytes);
 // One line in the platform's 8-bit encoding, followed by CR LF.
 QByteArray encodeLine(const QString& line);
 // Every line so, as a file holds them.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two real copies of the program on one display: the second says "Vantorel is already loaded.", writes one log
 # line and ends while the first runs on; a copy that died does not block the next start; nor does a copy that
-# can not write its lock let a second one run.
+# can not write its lock let a second one run. The program runs under its own name, as it was started.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/../support/xvfbsession.sh"
@@ -35,6 +35,8 @@ gives_way() {
 "$program" &
 first=$!
 [ -n "$(window_of $first)" ] || fail "the first copy shows no window"
+# The copy started is the one that runs: it never starts itself again (which would name it after /proc/self/exe).
+[ "$(cat /proc/$first/comm)" = vantorel ] || fail "the program runs as $(cat /proc/$first/comm), not as vantorel"
 
 "$program" &
 gives_way $! "the second copy"

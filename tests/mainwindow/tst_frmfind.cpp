@@ -1,4 +1,4 @@
-// The find window: Ctrl+F and the item menu open it beside the main window; as the user types it lists the items of
+// The find window: Ctrl+F and the item menu open it over the main window; as the user types it lists the items of
 // every category that hold the words; Enter or a double-click shows an item in its category, Ctrl+Enter loads it
 // into the default browser; it follows changes to the category files.
 
@@ -74,20 +74,27 @@ struct FindWorld {
 class tst_FrmFind : public QObject {
     Q_OBJECT
 private slots:
-    void ctrlFAndTheMenuOpenOneWindowBesideTheMain();
+    void ctrlFAndTheMenuOpenOneWindowOverTheMain();
     void typingListsEveryItemHoldingTheWords();
+    void theOpenCategoryIsFoundAsAClosedOne_data();
+    void theOpenCategoryIsFoundAsAClosedOne();
     void choosingAnItemShowsItInItsCategory_data();
     void choosingAnItemShowsItInItsCategory();
     void ctrlEnterLoadsTheItemIntoTheDefaultBrowser();
     void followsChangesToTheFiles();
 };
 
-void tst_FrmFind::ctrlFAndTheMenuOpenOneWindowBesideTheMain() {
+void tst_FrmFind::ctrlFAndTheMenuOpenOneWindowOverTheMain() {
     FindWorld w;
     QVERIFY(w.start());
+    w.f.window->setGeometry(QRect(QPoint(300, 200), w.f.window->minimumSize()));
     QTest::keyClick(w.f.window.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(w.window());
     QVERIFY(w.window()->isVisible());
+    // Centred over the main window, not put in a corner of the screen.
+    const QPoint offCentre = w.window()->frameGeometry().center() - w.f.window->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1 pixels off").arg(offCentre.manhattanLength())));
     QVERIFY(!w.window()->isModal());
     QVERIFY(w.f.window->isEnabled());
     w.window()->hide();
@@ -107,6 +114,34 @@ void tst_FrmFind::typingListsEveryItemHoldingTheWords() {
                                     "Daily news digest | http://digest.example/ | work",
                                     "Team wiki | http://wiki.example/news/daily | work",
                                     "Recipes | http://food.example/ | Home"}));
+}
+
+// An item lacking a word is not listed, nor one holding every word left out, whether its category is open or not.
+void tst_FrmFind::theOpenCategoryIsFoundAsAClosedOne_data() {
+    QTest::addColumn<QString>("open");
+    QTest::newRow("open") << "Alpha";
+    QTest::newRow("closed") << "Home";
+}
+
+void tst_FrmFind::theOpenCategoryIsFoundAsAClosedOne() {
+    QFETCH(QString, open);
+    FindWorld w;
+    w.f.env.writeCategory(QStringLiteral("Alpha"),
+                          {line("Alpha news", "http://alpha.example/"), line("Daily", "http://daily.example/"),
+                           line("Daily Alpha news", "http://both.example/")});
+    QVERIFY(w.start());
+    w.f.showCategory(open);
+    QCOMPARE(w.f.grid()->caption(), QStringLiteral("Item List - ") + open);
+    w.f.action(QStringLiteral("mnuPFind"))->trigger();
+    for (const QString& typed : {QStringLiteral("news daily"), QStringLiteral("alpha")}) {
+        w.box()->clear();
+        QTest::keyClicks(w.box(), typed);
+        const QStringList alpha = w.rows().filter(QStringLiteral("| Alpha"));
+        QCOMPARE(alpha, typed == QLatin1String("alpha")
+                            ? (QStringList{"Alpha news | http://alpha.example/ | Alpha",
+                                           "Daily Alpha news | http://both.example/ | Alpha"})
+                            : QStringList{"Daily Alpha news | http://both.example/ | Alpha"});
+    }
 }
 
 void tst_FrmFind::choosingAnItemShowsItInItsCategory_data() {

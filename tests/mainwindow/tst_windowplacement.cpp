@@ -8,8 +8,10 @@
 #include "mainwindow/windowplacement.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -37,6 +39,7 @@ private slots:
     void restoresOnlyWhatAScreenShows_data();
     void restoresOnlyWhatAScreenShows();
     void unloadKeepsWhatTheUserMadeOfTheWindow();
+    void lastColumnTakesTheFreeWidth();
 };
 
 void tst_WindowPlacement::savedPlaceComesBack() {
@@ -108,6 +111,26 @@ void tst_WindowPlacement::unloadKeepsWhatTheUserMadeOfTheWindow() {
     QVERIFY(next->Form_Load());
     QCOMPARE(next->geometry(), QRect(20, 25, 700, 480));
     QCOMPARE(next->grid()->columnWidths(), widths);
+}
+
+// A window wider than the item list's columns (maximised, as a rule) gives the free width to the last column shown;
+// the width kept for the next run is the column's own.
+void tst_WindowPlacement::lastColumnTakesTheFreeWidth() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QTableView* view = f.grid()->view();
+    const int last = view->horizontalHeader()->logicalIndex(ColumnCount - 1);
+    const std::array<int, ColumnCount> own = {100, 120, 80, 80, 60};
+    f.grid()->setColumnWidths(own);
+    f.window->resize(f.window->minimumSize() + QSize(300, 0));
+    QTRY_COMPARE(view->horizontalHeader()->length(), view->viewport()->width());
+    QVERIFY(view->columnWidth(last) > own[last]);
+    QCOMPARE(f.grid()->columnWidths(), own);
+    // No free width: each column has its own.
+    std::array<int, ColumnCount> wide = {400, 400, 400, 400, 400};
+    wide[last] = own[last];
+    f.grid()->setColumnWidths(wide);
+    QCOMPARE(view->columnWidth(last), own[last]);
 }
 
 QTEST_MAIN(tst_WindowPlacement)

@@ -9,6 +9,7 @@
 #include "store/categoryfolder.h"
 #include "store/settingsstore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -75,6 +76,7 @@ private slots:
     void survivesKillsAtRandomMoments();
     void journalNotOfTheFileIsSetAside_data();
     void journalNotOfTheFileIsSetAside();
+    void finishedAppendOfTheFormatBeforeIsKept();
 };
 
 void tst_CrashSafety::survivesKillsAtRandomMoments_data() {
@@ -131,6 +133,8 @@ void tst_CrashSafety::journalNotOfTheFileIsSetAside_data() {
     QTest::newRow("undo an append that made the file") << QByteArray("-1 70\n\n");
     QTest::newRow("empty another category") << QByteArray("290 290\nOther.vtl\n");
     QTest::newRow("this format, another file")
+        << QByteArray("vantorel append journal 3\n144 290 00 00 1:2\nOther.vtl\n00\n");
+    QTest::newRow("the format before, another file")
         << QByteArray("vantorel append journal 2\n144 290 00 00 1:2\nOther.vtl\n00\n");
 }
 
@@ -146,8 +150,8 @@ void tst_CrashSafety::journalNotOfTheFileIsSetAside() {
     };
     QByteArray work;
     for (int i = 0; i < 4; ++i)
-        work += "!Item " + QByteArray::number(i) + " of the work category!,!http://w.example/" +
-                QByteArray::number(i) + "!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n";
+        work += "!Item " + QByteArray::number(i) + " of the work category!,!http://w.example/" + QByteArray::number(i) +
+                "!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n";
     write(QStringLiteral("Work.vtl"), work);
     write(QStringLiteral("Other.vtl"), "!Other!,!http://o.example/!\r\n");
     write(QStringLiteral("Work.vtl.append-journal"), journal);
@@ -165,6 +169,33 @@ void tst_CrashSafety::journalNotOfTheFileIsSetAside() {
     QFile otherFile(folder.filePath(QStringLiteral("Other.vtl")));
     QVERIFY(otherFile.open(QIODevice::ReadOnly));
     QCOMPARE(otherFile.readAll(), QByteArray("!Other!,!http://o.example/!\r\n"));
+}
+
+// A kill right after an append of the version before (its journal hashed with SHA-256) leaves a journal that the
+// next start, of this version, recognises as the file's own: the append is kept and nothing is reported.
+void tst_CrashSafety::finishedAppendOfTheFormatBeforeIsKept() {
+    QTemporaryDir programDir;
+    const QDir folder(programDir.path());
+    const QByteArray before = "!Old!,!http://o.example/!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n";
+    const QByteArray block = "!New!,!http://n.example/!,!2026-01-02 03:04:05!,!2026-01-02 03:04:05!\r\n";
+    const auto sha256 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("Work.vtl"), before + block);
+    write(QStringLiteral("Work.vtl.append-journal"), "vantorel append journal 2\n" + QByteArray::number(before.size()) +
+                                                         ' ' + QByteArray::number(before.size() + block.size()) + ' ' +
+                                                         sha256(block) + ' ' + sha256(before.right(64)) + " -\n\n-\n");
+
+    QCOMPARE(CategoryFolder(programDir.path()).recoverInterruptedWrites(), QStringList());
+    QCOMPARE(folder.entryList(QDir::Files), QStringList{QStringLiteral("Work.vtl")});
+    QFile work(folder.filePath(QStringLiteral("Work.vtl")));
+    QVERIFY(work.open(QIODevice::ReadOnly));
+    QCOMPARE(work.readAll(), before + block);
 }
 
 int main(int argc, char* argv[]) {
