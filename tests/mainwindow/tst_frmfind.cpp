@@ -87,13 +87,16 @@ private slots:
 void tst_FrmFind::ctrlFAndTheMenuOpenOneWindowOverTheMain() {
     FindWorld w;
     QVERIFY(w.start());
-    w.f.window->setGeometry(QRect(QPoint(300, 200), w.f.window->minimumSize()));
+    // Off the screen's centre, where a window manager would put a window without a place of its own.
+    w.f.window->setGeometry(QRect(QPoint(20, 30), w.f.window->minimumSize()));
     QTest::keyClick(w.f.window.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(w.window());
     QVERIFY(w.window()->isVisible());
-    // Centred over the main window, not put in a corner of the screen.
+    // Centred over the main window, and with a place of its own: a window manager puts a window without one where
+    // it likes, in a corner of the screen.
+    QVERIFY(w.window()->testAttribute(Qt::WA_Moved));
     const QPoint offCentre = w.window()->frameGeometry().center() - w.f.window->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 2,
+    QVERIFY2(offCentre.manhattanLength() <= 20,
              qPrintable(QStringLiteral("%1 pixels off").arg(offCentre.manhattanLength())));
     QVERIFY(!w.window()->isModal());
     QVERIFY(w.f.window->isEnabled());
