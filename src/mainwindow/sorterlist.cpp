@@ -231,13 +231,15 @@ void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCo
     for (qsizetype row = 0; row < rows.size(); ++row)
         heads.push_back(headOf(firstKeys.parts(static_cast<int>(row)), static_cast<int>(row)));
     const bool breakTies = columns && lines;
-    std::stable_sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
+    // Rows of equal keys keep their order by their places: a stable sort without the buffer of half the rows that
+    // std::stable_sort takes.
+    std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
         int order = compareHeads(a, b);
         if (order == 0)
             order = firstKeys.compare(a.row, b.row);
         if (order == 0 && breakTies)
             order = tieKeys.compare(a.row, b.row);
-        return order < 0;
+        return order != 0 ? order < 0 : a.row < b.row;
     });
     m_order.resize(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)

@@ -224,13 +224,20 @@ QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
     } else if (!words.isEmpty()) {
         // Every place of the first word in each category's text, one item at a time.
         const QByteArrayMatcher first(utf8Words.first());
+        const bool oneWord = utf8Words.size() == 1;
         for (int c = 0; c < m_categories.size(); ++c) {
             const Category& category = m_categories[c];
             qsizetype item = 0;
             for (qsizetype at = first.indexIn(category.text); at >= 0;) {
                 while (category.starts[3 * (item + 1)] <= at)
                     ++item;
-                const int found = fieldOf(category, item, utf8Words);
+                // The fields come in order, so the item's first place of a word alone is its best field (the
+                // first keystroke, which finds nearly every item).
+                const qsizetype* starts = category.starts.constData() + 3 * item;
+                const int found = !oneWord         ? fieldOf(category, item, utf8Words)
+                                  : at < starts[1] ? int(ColTitle)
+                                  : at < starts[2] ? int(ColURL)
+                                                   : int(ColDescription);
                 if (found >= 0) {
                     field[firstOf[c] + item] = qint8(found);
                     ++count;
