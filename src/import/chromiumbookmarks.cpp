@@ -82,35 +82,26 @@ private:
     }
 
     template <typename Member> bool object(Member member) {
-        if (!enter('{'))
-            return false;
-        skipBlanks();
-        if (take('}'))
-            return leave();
-        for (;;) {
+        return sequence('{', '}', [&] {
             QByteArrayView key;
-            if (!rawString(key) || !(skipBlanks(), take(':')) || !(skipBlanks(), member(key)))
-                return false;
-            skipBlanks();
-            if (take('}'))
-                return leave();
-            if (!take(','))
-                return false;
-            skipBlanks();
-        }
+            return rawString(key) && (skipBlanks(), take(':')) && (skipBlanks(), member(key));
+        });
     }
 
-    template <typename Element> bool array(Element element) {
-        if (!enter('['))
+    template <typename Element> bool array(Element element) { return sequence('[', ']', element); }
+
+    // Entries between open and close, separated by commas.
+    template <typename Entry> bool sequence(char open, char close, Entry entry) {
+        if (!enter(open))
             return false;
         skipBlanks();
-        if (take(']'))
+        if (take(close))
             return leave();
         for (;;) {
-            if (!element())
+            if (!entry())
                 return false;
             skipBlanks();
-            if (take(']'))
+            if (take(close))
                 return leave();
             if (!take(','))
                 return false;
