@@ -109,6 +109,8 @@ void BrowserHost::acceptPeers() {
         connect(peer, &PeerConnection::requested, this, &BrowserHost::takeRequest);
         connect(peer, &PeerConnection::closed, this, &BrowserHost::letGo);
         m_peers.append(peer);
+        // A request sent with the connection is taken at once: a newcomer after it cannot push it out.
+        peer->start();
     }
 }
 
@@ -128,9 +130,9 @@ void BrowserHost::takeRequest(PeerConnection* peer, const QByteArray& payload) {
 void BrowserHost::letGo(PeerConnection* peer) {
     m_peers.removeOne(peer);
     // No one hears the answer to its waiting request: the browser need not be asked (the active one runs its course).
-    m_queue.removeIf([this, peer](const Request& request) {
-        return request.peer == peer && (m_activeId == 0 || &request != &m_queue.first());
-    });
+    for (qsizetype i = m_queue.size() - 1; i >= (m_activeId != 0 ? 1 : 0); --i)
+        if (m_queue[i].peer == peer)
+            m_queue.removeAt(i);
     peer->deleteLater();
     // Its file is free for a connection that waits for one.
     if (m_acceptRetry.isActive()) {

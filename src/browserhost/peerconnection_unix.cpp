@@ -17,7 +17,6 @@ PeerConnection::PeerConnection(int fd, int timeLimitMs, QObject* parent)
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(timeLimitMs);
     connect(&m_timeLimit, &QTimer::timeout, this, &PeerConnection::cutOff);
-    m_timeLimit.start();
 }
 
 PeerConnection::~PeerConnection() {
@@ -25,6 +24,11 @@ PeerConnection::~PeerConnection() {
     m_writeNotifier->setEnabled(false);
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void PeerConnection::start() {
+    m_timeLimit.start();
+    readRequest();
 }
 
 void PeerConnection::reply(const QByteArray& frame) {

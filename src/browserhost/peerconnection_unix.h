@@ -16,6 +16,8 @@ public:
     PeerConnection(int fd, int timeLimitMs, QObject* parent = nullptr);
     ~PeerConnection() override;
 
+    // Starts the time limit, and takes the request if the peer has sent it already.
+    void start();
     // True while the peer owes its request: nothing of it waits for the browser and no reply is on its way.
     bool isIdle() const { return m_state == State::Reading; }
     // Sends the reply frame to the request the peer sent, then reads its next request.
