@@ -84,26 +84,26 @@ void BrowserHost::claimSocket() {
 }
 
 void BrowserHost::acceptPeers() {
-    for (;;) {
+    // A few at a time: peers that reconnect as fast as they are let go would keep the host here, deaf to the browser
+    // and to its other peers. The listener's next turn takes the rest.
+    for (int taken = 0; taken < maxPeers; ++taken) {
+        // At the limit a peer makes room, or newcomers wait in the listen queue until one is done (see replyToFirst
+        // and letGo): turned away, the program's conversation would fail.
+        if (m_peers.size() >= maxPeers && !makeRoom()) {
+            m_socket->setAccepting(false);
+            return;
+        }
         const HostSocket::Accepted accepted = m_socket->accept();
         if (accepted.fd < 0) {
             if (!accepted.outOfResources)
                 return;
-            // Out of files: a peer that owes its request gives its file up. Failing that, the host asks again a
-            // little later: at once, the connection still waiting would wake it again and again.
-            if (cutOffIdlePeer())
+            // Out of files: a peer gives its file up. Failing that, the host asks again a little later: at once, the
+            // connection still waiting would wake it again and again.
+            if (makeRoom())
                 continue;
             m_socket->setAccepting(false);
             m_acceptRetry.start();
             return;
-        }
-        // At the limit the oldest peer that still owes its request makes room; while every peer has a request in
-        // hand, a newcomer is refused at once rather than left waiting in the listen queue.
-        if (m_peers.size() >= maxPeers && !cutOffIdlePeer()) {
-            const QByteArray busy = replyFrame(false, QStringLiteral("the host is busy with other requests"));
-            (void)::send(accepted.fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(accepted.fd);
-            continue;
         }
         auto* peer = new PeerConnection(accepted.fd, m_timeoutMs, this);
         connect(peer, &PeerConnection::requested, this, &BrowserHost::takeRequest);
@@ -114,11 +114,13 @@ void BrowserHost::acceptPeers() {
     }
 }
 
-bool BrowserHost::cutOffIdlePeer() {
-    const auto idle = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->isIdle(); });
-    if (idle == m_peers.cend())
+bool BrowserHost::makeRoom() {
+    auto chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->isIdle(); });
+    if (chosen == m_peers.cend())
+        chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->sentOutOfTurn(); });
+    if (chosen == m_peers.cend())
         return false;
-    (*idle)->cutOff();
+    (*chosen)->cutOff();
     return true;
 }
 
@@ -134,11 +136,9 @@ void BrowserHost::letGo(PeerConnection* peer) {
         if (m_queue[i].peer == peer)
             m_queue.removeAt(i);
     peer->deleteLater();
-    // Its file is free for a connection that waits for one.
-    if (m_acceptRetry.isActive()) {
-        m_acceptRetry.stop();
-        m_socket->setAccepting(true);
-    }
+    // Its place and its file are free for a connection that waits.
+    m_acceptRetry.stop();
+    m_socket->setAccepting(true);
 }
 
 void BrowserHost::serveNext() {
@@ -252,6 +252,8 @@ void BrowserHost::replyToFirst(bool answered, const QString& text) {
     if (!request.peer)
         return;
     request.peer->reply(replyFrame(answered, text));
+    // The peer may be idle again and make room for a newcomer that waits.
+    m_socket->setAccepting(true);
 }
 
 bool BrowserHost::sendToBrowser(const QJsonObject& message) {

@@ -50,7 +50,9 @@ private:
 
     void claimSocket();
     void acceptPeers();
-    bool cutOffIdlePeer();
+    // Lets go of the oldest peer that owes its request, or else of one that sent out of turn; false when every peer
+    // waits for its reply as it should.
+    bool makeRoom();
     void takeRequest(PeerConnection* peer, const QByteArray& payload);
     void letGo(PeerConnection* peer);
     void serveNext();

@@ -36,6 +36,15 @@ void PeerConnection::reply(const QByteArray& frame) {
         send(frame, false);
 }
 
+bool PeerConnection::sentOutOfTurn() const {
+    return (m_state == State::Waiting || m_state == State::Writing) && peek() >= 0;
+}
+
+ssize_t PeerConnection::peek() const {
+    char byte = 0;
+    return ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+}
+
 void PeerConnection::cutOff() {
     if (m_state == State::Closed)
         return;
@@ -57,9 +66,7 @@ void PeerConnection::readable() {
     if (m_state == State::Closed)
         return;
     // The peer owes nothing while its request is served: bytes now are more than it may send, an end means it left.
-    char byte = 0;
-    const ssize_t n = ::recv(m_fd, &byte, 1, MSG_PEEK);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    if (peek() < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return;
     cutOff();
 }
@@ -78,6 +85,11 @@ void PeerConnection::readRequest() {
             wanted = ddeframe::headerSize + qsizetype(length) - m_buffer.size();
             if (wanted == 0) {
                 m_state = State::Waiting;
+                // A flood shows as soon as the frame ends: the next bytes are there already.
+                if (peek() > 0) {
+                    cutOff();
+                    return;
+                }
                 m_timeLimit.stop();
                 QByteArray payload = std::move(m_buffer);
                 m_buffer = QByteArray();

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 
 class PeerConnection : public QObject {
@@ -20,6 +22,8 @@ public:
     void start();
     // True while the peer owes its request: nothing of it waits for the browser and no reply is on its way.
     bool isIdle() const { return m_state == State::Reading; }
+    // True when the peer sent bytes (or left) while its request is served: it is cut off at its next read anyway.
+    bool sentOutOfTurn() const;
     // Sends the reply frame to the request the peer sent, then reads its next request.
     void reply(const QByteArray& frame);
     // Ends the connection now; closed() follows.
@@ -34,6 +38,8 @@ signals:
 private:
     enum class State { Reading, Waiting, Writing, Closed };
 
+    // One byte's look at what the peer sent: > 0 when bytes wait, 0 when it left, < 0 (errno) when neither.
+    ssize_t peek() const;
     void readable();
     void readRequest();
     // Writes frame, then reads the next request, or ends the connection when last.
