@@ -425,7 +425,8 @@ void tst_BrowserHost::garbageFromTheBrowser() {
              qPrintable(reply));
     if (framesLost) {
         // Every later answer would be lost as well: the host ends, and the extension starts a fresh one.
-        QVERIFY(browser.process.waitForFinished(5000));
+        // It may have ended already while the conversation waited for its reply.
+        QTRY_COMPARE_WITH_TIMEOUT(browser.process.state(), QProcess::NotRunning, 10000);
         QCOMPARE(browser.process.exitStatus(), QProcess::NormalExit);
         QVERIFY(browser.process.exitCode() != 0);
         QVERIFY(!QFileInfo::exists(socketOf("iexplore")));
