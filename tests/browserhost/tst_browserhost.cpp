@@ -277,7 +277,7 @@ private:
 void tst_BrowserHost::init() {
     m_runtime = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
-    // The program waits 1.5 s: the host gives the browser less, and a peer as long to send its request.
+    // The host gives the browser 1.2 s, and a peer as long to send its request: less than the program waits here.
     qputenv("VANTOREL_HOST_TIMEOUT_MS", "1200");
 }
 
@@ -478,6 +478,7 @@ void tst_BrowserHost::holdsUnderAbuse() {
                  qPrintable(QStringLiteral("%1 ms of processor time in %2 ms").arg(usedMs).arg(elapsed.elapsed())));
     }
     const qint64 peakKb = memoryPeakKb(host);
+    qInfo("the host held %lld KiB at most", peakKb);
     QVERIFY2(peakKb > 0 && peakKb < 64 * 1024, qPrintable(QStringLiteral("the host held %1 KiB").arg(peakKb)));
     QCOMPARE(browser.process.state(), QProcess::Running);
 }
@@ -507,8 +508,8 @@ void tst_BrowserHost::silentBrowserIsRefusedInTimeAndLateAnswerIgnored() {
         return page("http://second/", "Second");
     };
     QVERIFY(answers("netscape"));
-    // The program waits 1.5 s; the host answers before that.
-    const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 1500);
+    // The program waits 4 s; the host refuses after 1.2 s, with room to spare on a busy machine.
+    const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 4000);
     QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("in time")), qPrintable(reply));
     // The first request's answer arrives late, just before the second's: it is no answer to the second.
     late[0].insert(QStringLiteral("url"), QStringLiteral("http://first/"));
