@@ -21,7 +21,6 @@
 #include <thread>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
