@@ -6,6 +6,8 @@ const api = globalThis.browser ?? globalThis.chrome;
 const HOST = "com.example.tarnwick.vantorel";
 const FIRST_RETRY_MS = 1000;
 const LAST_RETRY_MS = 60000;
+// The host takes messages of up to 1 MiB and ends at a longer one, as at a broken frame.
+const MAX_MESSAGE_BYTES = 1024 * 1024;
 
 let port = null;
 let retryMs = FIRST_RETRY_MS;
@@ -65,8 +67,12 @@ function connect() {
   const connectedAt = Date.now();
   port.onMessage.addListener(async (message) => {
     retryMs = FIRST_RETRY_MS;
-    const reply = await answer(message);
+    let reply = await answer(message);
     reply.id = message.id;
+    // A page with a huge address (a large data: URL) is refused rather than sent past the host's limit.
+    if (new TextEncoder().encode(JSON.stringify(reply)).length > MAX_MESSAGE_BYTES - 1024) {
+      reply = { id: message.id, error: "the page's address or title is too long" };
+    }
     if (port) port.postMessage(reply);
   });
   port.onDisconnect.addListener(() => {

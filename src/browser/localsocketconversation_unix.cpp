@@ -1,8 +1,8 @@
 #include "localsocketconversation_unix.h"
 
-#include "browser/ddeframe.h"
-#include "browser/ddesocketfolder_unix.h"
-#include "support/localuser.h"
+#include "bridge/ddeframe.h"
+#include "bridge/ddesocketfolder_unix.h"
+#include "bridge/localuser.h"
 #include "support/runtimeerror.h"
 
 #include <QEventLoop>

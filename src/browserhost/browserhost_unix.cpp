@@ -1,21 +1,26 @@
 #include "browserhost_unix.h"
 
-#include "browser/ddeframe.h"
-#include "browser/ddesocketfolder_unix.h"
+#include "bridge/ddeframe.h"
+#include "bridge/ddesocketfolder_unix.h"
 #include "browserhost/hostsocket_unix.h"
+#include "browserhost/peerconnection_unix.h"
 
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 // How often a host that waits for another browser's socket asks again.
 constexpr int kClaimRetryMs = 1000;
-// The largest request frame a conversation may send, with its header.
-constexpr qsizetype kMaxFrame = ddeframe::maxPayload + 4;
+// How soon a host that ran out of files asks again for waiting connections, when no peer of its own could give one
+// up: at once would wake it again and again for the same connection.
+constexpr int kAcceptRetryMs = 250;
+// The largest frame a conversation takes, with its header.
+constexpr qsizetype kMaxFrame = ddeframe::maxPayload + ddeframe::headerSize;
 
 QByteArray replyFrame(bool answered, const QString& text) {
     const QByteArray frame = ddeframe::encodeReply(answered, text);
@@ -39,11 +44,16 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 BrowserHost::BrowserHost(hostreply::Application application, int input, int output, int timeoutMs, QObject* parent)
-    : QObject(parent), m_application(application), m_input(input), m_output(output) {
+    : QObject(parent), m_application(application), m_input(input), m_output(output), m_timeoutMs(timeoutMs) {
     m_claimRetry.setInterval(kClaimRetryMs);
     connect(&m_claimRetry, &QTimer::timeout, this, &BrowserHost::claimSocket);
+    m_acceptRetry.setSingleShot(true);
+    m_acceptRetry.setInterval(kAcceptRetryMs);
+    connect(&m_acceptRetry, &QTimer::timeout, this, [this] {
+        m_socket->setAccepting(true);
+        acceptPeers();
+    });
     m_deadline.setSingleShot(true);
-    m_deadline.setInterval(timeoutMs);
     connect(&m_deadline, &QTimer::timeout, this,
             [this] { finishRequest(false, QStringLiteral("the browser did not answer in time")); });
 }
@@ -55,7 +65,7 @@ bool BrowserHost::start() {
     if (path.isEmpty())
         return false;
     m_socket = new HostSocket(path, this);
-    connect(m_socket, &HostSocket::connected, this, &BrowserHost::takeConnection);
+    connect(m_socket, &HostSocket::pending, this, &BrowserHost::acceptPeers);
     m_inputNotifier = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
     connect(m_inputNotifier, &QSocketNotifier::activated, this, &BrowserHost::readBrowser);
     claimSocket();
@@ -73,63 +83,102 @@ void BrowserHost::claimSocket() {
         m_claimRetry.start();
 }
 
-void BrowserHost::takeConnection(QLocalSocket* socket) {
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readConversation(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    readConversation(socket);
-}
-
-void BrowserHost::readConversation(QLocalSocket* socket) {
-    // A connection's bytes wait in its own buffer until they make a whole request frame.
-    QByteArray payload;
-    bool tooLong = false;
-    while (socket->bytesAvailable() >= 4) {
-        const QByteArray pending = socket->peek(kMaxFrame);
-        if (!ddeframe::takePayload(pending, payload, tooLong)) {
-            if (tooLong) {
-                socket->write(replyFrame(false, QStringLiteral("the request is too long")));
-                socket->disconnectFromServer();
-            }
+void BrowserHost::acceptPeers() {
+    // A few at a time: peers that reconnect as fast as they are let go would keep the host here, deaf to the browser
+    // and to its other peers. The listener's next turn takes the rest.
+    for (int taken = 0; taken < maxPeers; ++taken) {
+        // At the limit a peer makes room, or newcomers wait in the listen queue until one is done (see replyToFirst
+        // and letGo): turned away, the program's conversation would fail.
+        if (m_peers.size() >= maxPeers && !makeRoom()) {
+            m_socket->setAccepting(false);
             return;
         }
-        socket->skip(4 + payload.size());
-        const qsizetype lineEnd = payload.indexOf('\n');
-        m_queue.append({socket, QString::fromUtf8(payload.left(lineEnd)),
-                        lineEnd < 0 ? QString() : QString::fromUtf8(payload.mid(lineEnd + 1))});
-        serveNext();
+        const HostSocket::Accepted accepted = m_socket->accept();
+        if (accepted.fd < 0) {
+            if (!accepted.outOfResources)
+                return;
+            // Out of files: a peer gives its file up. Failing that, the host asks again a little later: at once, the
+            // connection still waiting would wake it again and again.
+            if (makeRoom())
+                continue;
+            m_socket->setAccepting(false);
+            m_acceptRetry.start();
+            return;
+        }
+        auto* peer = new PeerConnection(accepted.fd, m_timeoutMs, this);
+        connect(peer, &PeerConnection::requested, this, &BrowserHost::takeRequest);
+        connect(peer, &PeerConnection::closed, this, &BrowserHost::letGo);
+        m_peers.append(peer);
+        // A request sent with the connection is taken at once: a newcomer after it cannot push it out.
+        peer->start();
     }
+}
+
+bool BrowserHost::makeRoom() {
+    auto chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->isIdle(); });
+    if (chosen == m_peers.cend())
+        chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->sentOutOfTurn(); });
+    if (chosen == m_peers.cend())
+        return false;
+    (*chosen)->cutOff();
+    return true;
+}
+
+void BrowserHost::takeRequest(PeerConnection* peer, const QByteArray& payload) {
+    m_queue.append({peer, payload, QDeadlineTimer(m_timeoutMs)});
+    serveNext();
+}
+
+void BrowserHost::letGo(PeerConnection* peer) {
+    m_peers.removeOne(peer);
+    // No one hears the answer to its waiting request: the browser need not be asked (the active one runs its course).
+    for (qsizetype i = m_queue.size() - 1; i >= (m_activeId != 0 ? 1 : 0); --i)
+        if (m_queue[i].peer == peer)
+            m_queue.removeAt(i);
+    peer->deleteLater();
+    // Its place and its file are free for a connection that waits.
+    m_acceptRetry.stop();
+    m_socket->setAccepting(true);
 }
 
 void BrowserHost::serveNext() {
     while (m_activeId == 0 && !m_queue.isEmpty()) {
-        const Request& request = m_queue.first();
-        if (!request.socket) {
+        Request& request = m_queue.first();
+        if (!request.peer) {
             m_queue.removeFirst();
             continue;
         }
+        // The program waits from the moment it asked: a request that waited out its time behind others is refused.
+        if (request.deadline.hasExpired()) {
+            replyToFirst(false, QStringLiteral("the browser was busy with other requests"));
+            continue;
+        }
+        const qsizetype lineEnd = request.payload.indexOf('\n');
+        const QString topic = QString::fromUtf8(request.payload.left(lineEnd));
+        const QString item = lineEnd < 0 ? QString() : QString::fromUtf8(request.payload.mid(lineEnd + 1));
+        request.payload = QByteArray();
         QJsonObject message{{QStringLiteral("id"), ++m_lastId}};
-        if (request.topic.compare(QStringLiteral("WWW_GetWindowInfo"), Qt::CaseInsensitive) == 0) {
+        if (topic.compare(QStringLiteral("WWW_GetWindowInfo"), Qt::CaseInsensitive) == 0) {
             message.insert(QStringLiteral("command"), QStringLiteral("windowInfo"));
-        } else if (request.topic.compare(QStringLiteral("WWW_OpenURL"), Qt::CaseInsensitive) == 0) {
-            const QString url = hostreply::addressOfOpenItem(request.item);
+        } else if (topic.compare(QStringLiteral("WWW_OpenURL"), Qt::CaseInsensitive) == 0) {
+            const QString url = hostreply::addressOfOpenItem(item);
             if (url.isEmpty()) {
-                m_activeId = m_lastId;
-                finishRequest(false, QStringLiteral("no address to show"));
+                replyToFirst(false, QStringLiteral("no address to show"));
                 continue;
             }
             message.insert(QStringLiteral("command"), QStringLiteral("open"));
             message.insert(QStringLiteral("url"), url);
         } else {
-            m_activeId = m_lastId;
-            finishRequest(false, QStringLiteral("only WWW_GetWindowInfo and WWW_OpenURL are answered"));
+            replyToFirst(false, QStringLiteral("only WWW_GetWindowInfo and WWW_OpenURL are answered"));
+            continue;
+        }
+        if (!sendToBrowser(message)) {
+            replyToFirst(false, QStringLiteral("the request is too long for the browser"));
             continue;
         }
         m_activeId = m_lastId;
-        if (!sendToBrowser(message)) {
-            finishRequest(false, QStringLiteral("the request is too long for the browser"));
-            continue;
-        }
-        m_deadline.start();
+        m_activeTopic = topic;
+        m_deadline.start(int(std::max<qint64>(1, request.deadline.remainingTime())));
     }
 }
 
@@ -146,13 +195,23 @@ void BrowserHost::readBrowser() {
     m_reader.feed(QByteArray(buffer, n));
     QJsonObject message;
     for (;;) {
-        const nativemessage::Reader::Result result = m_reader.next(message);
-        if (result == nativemessage::Reader::Result::None)
+        switch (m_reader.next(message)) {
+        case nativemessage::Reader::Result::None:
             return;
-        if (result == nativemessage::Reader::Result::Message)
+        case nativemessage::Reader::Result::Message:
             answerFromBrowser(message);
-        else if (m_activeId != 0)
+            break;
+        case nativemessage::Reader::Result::Garbage:
             finishRequest(false, QStringLiteral("the browser's answer could not be read"));
+            break;
+        case nativemessage::Reader::Result::Broken:
+            // Every later answer would be refused too: the peers hear it now, and a fresh host is the way out.
+            m_inputNotifier->setEnabled(false);
+            while (!m_queue.isEmpty())
+                replyToFirst(false, QStringLiteral("the browser's messages could not be read"));
+            emit failed();
+            return;
+        }
     }
 }
 
@@ -165,8 +224,7 @@ void BrowserHost::answerFromBrowser(const QJsonObject& message) {
         finishRequest(false, error);
         return;
     }
-    const QString topic = m_queue.first().topic;
-    if (topic.compare(QStringLiteral("WWW_OpenURL"), Qt::CaseInsensitive) == 0) {
+    if (m_activeTopic.compare(QStringLiteral("WWW_OpenURL"), Qt::CaseInsensitive) == 0) {
         finishRequest(true, QString());
         return;
     }
@@ -180,14 +238,22 @@ void BrowserHost::answerFromBrowser(const QJsonObject& message) {
 }
 
 void BrowserHost::finishRequest(bool answered, const QString& text) {
-    m_deadline.stop();
     if (m_activeId == 0 || m_queue.isEmpty())
         return;
-    const Request request = m_queue.takeFirst();
-    m_activeId = 0;
-    if (request.socket)
-        request.socket->write(replyFrame(answered, text));
+    replyToFirst(answered, text);
     serveNext();
+}
+
+void BrowserHost::replyToFirst(bool answered, const QString& text) {
+    m_deadline.stop();
+    m_activeId = 0;
+    m_activeTopic.clear();
+    const Request request = m_queue.takeFirst();
+    if (!request.peer)
+        return;
+    request.peer->reply(replyFrame(answered, text));
+    // The peer may be idle again and make room for a newcomer that waits.
+    m_socket->setAccepting(true);
 }
 
 bool BrowserHost::sendToBrowser(const QJsonObject& message) {

@@ -1,25 +1,31 @@
 #pragma once
 // The host a browser starts for its extension: it answers the program's conversations for that browser. Requests
-// that arrive on the application's socket are served one at a time: each becomes a message to the extension on the
-// browser's pipe, and the extension's answer (or the time-out, or the browser's silence) becomes the reply frame.
-// The host ends when the browser closes its end of the pipe.
+// that arrive on the application's socket are served one at a time, in turn: each becomes a message to the extension
+// on the browser's pipe, and the extension's answer (or the time-out, or the browser's silence) becomes the reply
+// frame. What peers make it hold is bounded: a few connections, one frame each. The host ends when the browser
+// closes its end of the pipe, or fails when the browser's frames cannot be read.
 
 #include "browserhost/hostreply.h"
 #include "browserhost/nativemessage.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 class HostSocket;
-class QLocalSocket;
+class PeerConnection;
 class QSocketNotifier;
 
 class BrowserHost : public QObject {
     Q_OBJECT
 public:
-    // input and output are the browser's pipe; a request waits timeoutMs at most for the extension's answer.
+    // The most connections held at once.
+    static constexpr int maxPeers = 32;
+
+    // input and output are the browser's pipe; timeoutMs is the most a request waits for its reply from its arrival,
+    // and the most a peer takes to send a request or to read its reply.
     BrowserHost(hostreply::Application application, int input, int output, int timeoutMs, QObject* parent = nullptr);
     ~BrowserHost() override;
 
@@ -31,33 +37,48 @@ public:
 signals:
     // The browser closed its end: the host's work is over.
     void finished();
+    // The browser's frames can no longer be read: the host must end so that the extension starts a fresh one.
+    void failed();
 
 private:
     struct Request {
-        QPointer<QLocalSocket> socket;
-        QString topic;
-        QString item;
+        QPointer<PeerConnection> peer;
+        // The topic, LF, the item: kept as the peer's bytes until served.
+        QByteArray payload;
+        QDeadlineTimer deadline;
     };
 
     void claimSocket();
-    void takeConnection(QLocalSocket* socket);
-    void readConversation(QLocalSocket* socket);
+    void acceptPeers();
+    // Lets go of the oldest peer that owes its request, or else of one that sent out of turn; false when every peer
+    // waits for its reply as it should.
+    bool makeRoom();
+    void takeRequest(PeerConnection* peer, const QByteArray& payload);
+    void letGo(PeerConnection* peer);
     void serveNext();
     void readBrowser();
     void answerFromBrowser(const QJsonObject& message);
+    // Replies to the active request, then serves the next.
     void finishRequest(bool answered, const QString& text);
+    // Replies to the queue's first request and lets it go.
+    void replyToFirst(bool answered, const QString& text);
     bool sendToBrowser(const QJsonObject& message);
 
     hostreply::Application m_application;
     int m_input;
     int m_output;
+    int m_timeoutMs;
     HostSocket* m_socket = nullptr;
     QSocketNotifier* m_inputNotifier = nullptr;
     nativemessage::Reader m_reader;
     QTimer m_claimRetry;
+    QTimer m_acceptRetry;
     QTimer m_deadline;
+    // Oldest first.
+    QList<PeerConnection*> m_peers;
     QList<Request> m_queue;
-    // The request the extension is working on (the queue's first); 0 while none.
+    // The request the extension is working on (the queue's first), and its topic; 0 while none.
     int m_activeId = 0;
+    QString m_activeTopic;
     int m_lastId = 0;
 };

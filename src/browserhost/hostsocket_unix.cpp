@@ -1,11 +1,10 @@
 #include "hostsocket_unix.h"
 
-#include "support/localuser.h"
+#include "bridge/localuser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -71,30 +70,36 @@ bool HostSocket::claim() {
     ::unlink(native.constData());
     m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0) {
+        ::listen(m_listener, 64) != 0) {
         release();
         return false;
     }
     m_inode = inodeOf(native);
     m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &HostSocket::acceptPending);
+    connect(m_notifier, &QSocketNotifier::activated, this, &HostSocket::pending);
     return true;
 }
 
-void HostSocket::acceptPending() {
+HostSocket::Accepted HostSocket::accept() {
     for (;;) {
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            return;
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return {-1, errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM};
+        }
         // Someone else's program cannot ask this user's browser for its page.
         if (!localuser::ownsPeer(fd)) {
             ::close(fd);
             continue;
         }
-        auto* socket = new QLocalSocket(this);
-        socket->setSocketDescriptor(fd);
-        emit connected(socket);
+        return {fd, false};
     }
+}
+
+void HostSocket::setAccepting(bool accepting) {
+    if (m_notifier)
+        m_notifier->setEnabled(accepting);
 }
 
 void HostSocket::release() {

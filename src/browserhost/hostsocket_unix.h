@@ -1,14 +1,14 @@
 #pragma once
 // The listening socket of one application name, held by one host at a time. A lock file beside it says which host
 // holds the name: the holder removes a stale socket file left by a host that died, and at exit removes the socket
-// only while the file is still the one it made. A host that finds the name held waits and asks again.
+// only while the file is still the one it made. A host that finds the name held waits and asks again. It hands out
+// the connections of peers that run as this user; when and how many is the host's choice.
 
 #include <QObject>
 #include <QString>
 
 #include <sys/types.h>
 
-class QLocalSocket;
 class QSocketNotifier;
 
 class HostSocket : public QObject {
@@ -21,12 +21,21 @@ public:
     bool claim();
     bool isListening() const { return m_listener >= 0; }
 
+    struct Accepted {
+        // The connection (non-blocking), or -1: none waits, or no file (or memory) is left for it (outOfResources).
+        int fd = -1;
+        bool outOfResources = false;
+    };
+    // The next waiting connection of a peer of this user's; another user's is closed unheard.
+    Accepted accept();
+    // Whether the host is told of waiting connections; while it is not, they wait in the listen queue.
+    void setAccepting(bool accepting);
+
 signals:
-    // A connection from a peer that runs as this user.
-    void connected(QLocalSocket* socket);
+    // Connections wait to be accepted.
+    void pending();
 
 private:
-    void acceptPending();
     void release();
 
     QString m_path;

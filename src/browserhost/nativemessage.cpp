@@ -22,25 +22,21 @@ QByteArray encode(const QJsonObject& message) {
 }
 
 void Reader::feed(const QByteArray& bytes) {
-    if (m_skipping == 0) {
+    if (!m_broken)
         m_buffer += bytes;
-        return;
-    }
-    const qint64 skipped = std::min<qint64>(m_skipping, bytes.size());
-    m_skipping -= skipped;
-    m_buffer += bytes.mid(skipped);
 }
 
 Reader::Result Reader::next(QJsonObject& message) {
-    if (m_skipping > 0 || m_buffer.size() < kHeaderSize)
+    if (m_broken)
+        return Result::Broken;
+    if (m_buffer.size() < kHeaderSize)
         return Result::None;
     quint32 size = 0;
     std::memcpy(&size, m_buffer.constData(), kHeaderSize);
     if (size > static_cast<quint32>(maxMessage)) {
-        const qint64 present = std::min<qint64>(size, m_buffer.size() - kHeaderSize);
-        m_skipping = qint64(size) - present;
-        m_buffer.remove(0, kHeaderSize + present);
-        return Result::Garbage;
+        m_broken = true;
+        m_buffer = QByteArray();
+        return Result::Broken;
     }
     if (m_buffer.size() - kHeaderSize < qsizetype(size))
         return Result::None;

@@ -1,6 +1,6 @@
 #pragma once
 // The framing a browser speaks with the program it starts for an extension: a 4-byte length in the machine's own
-// byte order, then that many bytes of UTF-8 JSON. A message toward the browser may not pass 1 MiB.
+// byte order, then that many bytes of UTF-8 JSON. A message either way may not pass 1 MiB.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -12,18 +12,19 @@ inline constexpr qsizetype maxMessage = 1024 * 1024;
 // The framed message; empty when it would pass maxMessage.
 QByteArray encode(const QJsonObject& message);
 
-// Cuts the bytes that arrive from the browser into messages. A message that is too long is skipped as it arrives
-// (its bytes are never kept); one that is no JSON object is dropped whole. Both are counted as garbage.
+// Cuts the bytes that arrive from the browser into messages. A message that is no JSON object is dropped whole
+// (garbage: the frames that follow still read). A length past maxMessage is no length the extension sends: the
+// frames are lost from there on (broken), and the reader keeps no more bytes.
 class Reader {
 public:
-    enum class Result { None, Message, Garbage };
+    enum class Result { None, Message, Garbage, Broken };
 
     void feed(const QByteArray& bytes);
-    // The next whole message, if any.
+    // The next whole message, if any; Broken for good once the frames are lost.
     Result next(QJsonObject& message);
 
 private:
     QByteArray m_buffer;
-    qint64 m_skipping = 0;
+    bool m_broken = false;
 };
 } // namespace nativemessage

@@ -1,6 +1,6 @@
 #include "localserverclaim.h"
 
-#include "localuser.h"
+#include "bridge/localuser.h"
 
 #include <QLocalSocket>
 

@@ -1,6 +1,6 @@
 #include "lockfilesinglecopy.h"
 
-#include "localuser.h"
+#include "bridge/localuser.h"
 #include "product.h"
 #include "runtimeerror.h"
 #include "ui.h"

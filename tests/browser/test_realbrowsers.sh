@@ -86,9 +86,11 @@ run_browser() {
   else
     mkdir -p "$home/.config/chromium"
   fi
-  # The host gives the browser most of the program's time-out, which the driver sets long for a busy machine.
+  # The program's time-out is set long for a busy machine (here and by the driver); the host the browser starts
+  # learns its four fifths from the environment it inherits.
   mkdir -p "$home/.config/Vantorel"
   printf '[Browsers]\r\nDDETimeout=20000\r\n' >"$home/.config/Vantorel/Vantorel.ini"
+  export VANTOREL_HOST_TIMEOUT_MS=16000
   HOME=$home "$program" --connect-browsers >"$work/$name-connect.log" || fail "--connect-browsers failed for $name"
 
   if [ "$name" = firefox ]; then

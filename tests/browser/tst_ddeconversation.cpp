@@ -2,9 +2,9 @@
 
 #include "ddetestpeer.h"
 
+#include "bridge/ddeframe.h"
+#include "bridge/ddesocketfolder_unix.h"
 #include "browser/conversation.h"
-#include "browser/ddeframe.h"
-#include "browser/ddesocketfolder_unix.h"
 #include "support/runtimeerror.h"
 
 #include <QFileInfo>

@@ -1,22 +1,28 @@
 // The native host alone, as a browser starts it: this test plays the browser on the host's stdin and stdout and
 // the program on the conversation socket. No browser runs.
 
+#include "bridge/ddeframe.h"
+#include "bridge/ddesocketfolder_unix.h"
 #include "browser/conversation.h"
-#include "browser/ddeframe.h"
-#include "browser/ddesocketfolder_unix.h"
 #include "browser/windowinforeply.h"
 #include "browserhost/hostreply.h"
 #include "browserhost/nativemessage.h"
 #include "support/runtimeerror.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,10 +40,17 @@ public:
     std::function<QJsonObject(const QJsonObject&)> answer = [](const QJsonObject&) { return QJsonObject(); };
     QList<QJsonObject> received;
 
-    explicit FakeBrowser(const QStringList& arguments) {
+    // fileLimit, when given, is the host's limit of open files.
+    explicit FakeBrowser(const QStringList& arguments, int fileLimit = 0) {
         process.setProgram(QStringLiteral(VANTOREL_BROWSER_HOST));
         process.setArguments(arguments);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (fileLimit > 0) {
+            process.setChildProcessModifier([fileLimit] {
+                const rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
+        }
         connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
             m_reader.feed(process.readAllStandardOutput());
             QJsonObject message;
@@ -90,10 +103,148 @@ QString socketOf(const QString& application) {
     return ddesocketfolder::socketPath(application);
 }
 
+// A non-blocking connection to path; -1 when no one accepts it now.
+int connectTo(const QByteArray& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The host is ready once its socket takes a connection: the file alone may exist before the host listens on it.
+bool answers(const QString& application) {
+    return QTest::qWaitFor(
+        [&] {
+            const int fd = connectTo(QFile::encodeName(socketOf(application)));
+            if (fd >= 0)
+                ::close(fd);
+            return fd >= 0;
+        },
+        10000);
+}
+
 ino_t inodeOf(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
+
+// The host's own figures: the most memory it held (VmHWM, in KiB), and the processor time it took (in ticks).
+qint64 memoryPeakKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+qint64 cpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the program's name: state is field 3, utime and stime are fields 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Peers that abuse the host from a thread of their own while the test asks as the program. Flooders send requests
+// of frameSize bytes one after another without reading a reply, and come back when cut off; idle peers connect (and
+// with half a frame, send half a request) and then only wait for the host to end their connection.
+class Abuser {
+public:
+    enum Kind { Flood, Idle, HalfFrame };
+
+    Abuser(const QString& path, Kind kind, int peers, int frameSize)
+        : m_path(QFile::encodeName(path)), m_kind(kind), m_fds(peers, -1),
+          m_frame(ddeframe::encodeRequest(QStringLiteral("WWW_GetWindowInfo"), QString(frameSize, u'x'))) {
+        m_thread = std::thread([this] { m_kind == Flood ? flood() : idle(); });
+    }
+    ~Abuser() {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    std::atomic<int> cutOff{0};
+    // Every idle peer holds its connection.
+    std::atomic<bool> settled{false};
+
+private:
+    void flood() {
+        std::vector<qsizetype> sent(m_fds.size(), 0);
+        while (!m_stop) {
+            std::vector<pollfd> waiting;
+            for (size_t i = 0; i < m_fds.size(); ++i) {
+                if (m_fds[i] < 0 && (m_fds[i] = connectTo(m_path)) < 0)
+                    continue;
+                for (;;) {
+                    const qsizetype at = sent[i] % m_frame.size();
+                    const ssize_t n =
+                        ::send(m_fds[i], m_frame.constData() + at, size_t(m_frame.size() - at), MSG_NOSIGNAL);
+                    if (n > 0) {
+                        sent[i] += n;
+                        continue;
+                    }
+                    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                        waiting.push_back({m_fds[i], POLLOUT, 0});
+                    } else {
+                        ++cutOff;
+                        ::close(m_fds[i]);
+                        m_fds[i] = -1;
+                        sent[i] = 0;
+                    }
+                    break;
+                }
+            }
+            ::poll(waiting.data(), nfds_t(waiting.size()), 20);
+        }
+    }
+
+    void idle() {
+        const QByteArray half = m_frame.left(m_frame.size() / 2);
+        for (int& fd : m_fds) {
+            while (!m_stop && (fd = connectTo(m_path)) < 0)
+                ::poll(nullptr, 0, 1); // the listen queue is full: the host takes connections as it can
+            if (fd >= 0 && m_kind == HalfFrame)
+                (void)::send(fd, half.constData(), size_t(half.size()), MSG_NOSIGNAL);
+        }
+        settled = true;
+        int open = int(m_fds.size());
+        while (!m_stop && open > 0) {
+            std::vector<pollfd> fds;
+            for (int fd : m_fds)
+                if (fd >= 0)
+                    fds.push_back({fd, POLLIN, 0});
+            if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0)
+                continue;
+            for (const pollfd& polled : fds) {
+                char byte = 0;
+                if (polled.revents != 0 && ::recv(polled.fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+                    ++cutOff;
+                    --open;
+                    ::close(polled.fd);
+                    *std::find(m_fds.begin(), m_fds.end(), polled.fd) = -1;
+                }
+            }
+        }
+    }
+
+    QByteArray m_path;
+    Kind m_kind;
+    std::vector<int> m_fds;
+    QByteArray m_frame;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 } // namespace
 
 class tst_BrowserHost : public QObject {
@@ -109,6 +260,8 @@ private slots:
     void refuses();
     void garbageFromTheBrowser_data();
     void garbageFromTheBrowser();
+    void holdsUnderAbuse_data();
+    void holdsUnderAbuse();
     void oversizeRequestIsRefused();
     void silentBrowserIsRefusedInTimeAndLateAnswerIgnored();
     void callerThatHangsUpDoesNotEndTheHost();
@@ -118,19 +271,13 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_runtime;
-    std::unique_ptr<QTemporaryDir> m_config;
 };
 
 void tst_BrowserHost::init() {
     m_runtime = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-    // The program waits 1.5 s: the host gives the browser less.
-    QDir().mkpath(m_config->path() + QStringLiteral("/Vantorel"));
-    QFile settings(m_config->path() + QStringLiteral("/Vantorel/Vantorel.ini"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[Browsers]\r\nDDETimeout=1500\r\n");
+    // The host gives the browser 1.2 s, and a peer as long to send its request: less than the program waits here.
+    qputenv("VANTOREL_HOST_TIMEOUT_MS", "1200");
 }
 
 void tst_BrowserHost::repliesSurviveTheProgramsCut_data() {
@@ -193,7 +340,7 @@ void tst_BrowserHost::answersForTheBrowserThatStartedIt() {
     QFETCH(QString, item);
     FakeBrowser browser(arguments);
     browser.answer = [](const QJsonObject&) { return page(QStringLiteral("http://a/?x=1,2"), "It's \"here\""); };
-    QTRY_VERIFY(QFileInfo(socketOf(application)).exists());
+    QVERIFY(answers(application));
     QTEST(ask(application, QStringLiteral("WWW_GetWindowInfo"), item), "reply");
     QCOMPARE(browser.received.size(), 1);
     QCOMPARE(browser.received[0].value(QStringLiteral("command")).toString(), QStringLiteral("windowInfo"));
@@ -204,7 +351,7 @@ void tst_BrowserHost::answersForTheBrowserThatStartedIt() {
 void tst_BrowserHost::opensTheAddress() {
     FakeBrowser browser({kChromiumArgument});
     browser.answer = [](const QJsonObject&) { return QJsonObject{{QStringLiteral("ok"), true}}; };
-    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QVERIFY(answers("iexplore"));
     QCOMPARE(ask("iexplore", "WWW_OpenURL", "http://a/b c?x=1,2,,-1"), QStringLiteral("A:"));
     QCOMPARE(browser.received.size(), 1);
     QCOMPARE(browser.received[0].value(QStringLiteral("command")).toString(), QStringLiteral("open"));
@@ -243,7 +390,7 @@ void tst_BrowserHost::refuses() {
     QFETCH(QString, reason);
     FakeBrowser browser({kFirefoxArguments, QStringLiteral("addon@id")});
     browser.answer = [answer](const QJsonObject&) { return answer; };
-    QTRY_VERIFY(QFileInfo(socketOf("netscape")).exists());
+    QVERIFY(answers("netscape"));
     const QString reply = ask("netscape", topic, item);
     QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(reason), qPrintable(reply));
     QTEST(!browser.received.isEmpty(), "askedBrowser");
@@ -251,14 +398,18 @@ void tst_BrowserHost::refuses() {
 
 void tst_BrowserHost::garbageFromTheBrowser_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("framesLost");
     const quint32 twoMiB = 2 * 1024 * 1024;
-    QTest::newRow("longer than 1 MiB") << rawMessage(QByteArray(twoMiB, '{'), twoMiB);
-    QTest::newRow("not JSON") << rawMessage("\xff\xfe{[x", 5);
-    QTest::newRow("JSON but no object") << rawMessage("[]", 2);
+    QTest::newRow("not JSON") << rawMessage("\xff\xfe{[x", 5) << false;
+    QTest::newRow("JSON but no object") << rawMessage("[]", 2) << false;
+    QTest::newRow("longer than 1 MiB") << rawMessage(QByteArray(twoMiB, '{'), twoMiB) << true;
+    QTest::newRow("a length past 1 MiB, then a message") << rawMessage(rawMessage("{}", 2), 1024 * 1024 + 1) << true;
+    QTest::newRow("4 GiB") << rawMessage("{\"id\":1}", 0xffffffff) << true;
 }
 
 void tst_BrowserHost::garbageFromTheBrowser() {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, framesLost);
     FakeBrowser browser({kChromiumArgument});
     bool garbage = true;
     browser.answer = [&](const QJsonObject&) {
@@ -267,17 +418,73 @@ void tst_BrowserHost::garbageFromTheBrowser() {
         browser.process.write(bytes);
         return QJsonObject();
     };
-    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QVERIFY(answers("iexplore"));
     const QString reply = ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo");
     QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("could not be read")),
              qPrintable(reply));
+    if (framesLost) {
+        // Every later answer would be lost as well: the host ends, and the extension starts a fresh one.
+        // It may have ended already while the conversation waited for its reply.
+        QTRY_COMPARE_WITH_TIMEOUT(browser.process.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(browser.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(browser.process.exitCode() != 0);
+        QVERIFY(!QFileInfo::exists(socketOf("iexplore")));
+        return;
+    }
     garbage = false;
     QCOMPARE(ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo"), QStringLiteral("A:\"http://ok/\",\"OK\""));
 }
 
+void tst_BrowserHost::holdsUnderAbuse_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("peers");
+    QTest::addColumn<int>("frameSize");
+    QTest::addColumn<int>("fileLimit");
+    QTest::newRow("one peer floods requests of 500 KiB") << int(Abuser::Flood) << 1 << 500 * 1024 << 0;
+    QTest::newRow("many peers flood requests of 1 MiB") << int(Abuser::Flood) << 64 << 1024 * 1024 - 32 << 0;
+    QTest::newRow("1,100 idle connections") << int(Abuser::Idle) << 1100 << 0 << 0;
+    QTest::newRow("idle connections past the file limit") << int(Abuser::Idle) << 200 << 0 << 24;
+    QTest::newRow("half frames") << int(Abuser::HalfFrame) << 100 << 1000 << 0;
+}
+
+void tst_BrowserHost::holdsUnderAbuse() {
+    QFETCH(int, kind);
+    QFETCH(int, peers);
+    QFETCH(int, frameSize);
+    QFETCH(int, fileLimit);
+    // Long enough for the program's request on a busy machine, short enough for the test to see peers cut off.
+    qputenv("VANTOREL_HOST_TIMEOUT_MS", "2000");
+    FakeBrowser browser({kChromiumArgument}, fileLimit);
+    browser.answer = [](const QJsonObject&) { return page("http://ok/", "OK"); };
+    QVERIFY(answers("iexplore"));
+    const qint64 host = browser.process.processId();
+    Abuser abuser(socketOf("iexplore"), Abuser::Kind(kind), peers, frameSize);
+    if (kind == Abuser::Flood)
+        QTRY_VERIFY_WITH_TIMEOUT(abuser.cutOff > 0, 20000); // a peer that sends more than it may is cut off
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(abuser.settled, 20000);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 ticks = cpuTicks(host);
+
+    QCOMPARE(ask("iexplore", "WWW_GetWindowInfo", "DoGetWindowInfo", 5000), QStringLiteral("A:\"http://ok/\",\"OK\""));
+    if (kind != Abuser::Flood) {
+        // Each connection that sends no whole request is ended in the end: by newcomers, or by the time limit.
+        QTRY_COMPARE_WITH_TIMEOUT(abuser.cutOff.load(), peers, 20000);
+        // No busy loop while it waited: a small part of the time it took.
+        const qint64 usedMs = (cpuTicks(host) - ticks) * 1000 / ::sysconf(_SC_CLK_TCK);
+        QVERIFY2(usedMs * 4 < elapsed.elapsed(),
+                 qPrintable(QStringLiteral("%1 ms of processor time in %2 ms").arg(usedMs).arg(elapsed.elapsed())));
+    }
+    const qint64 peakKb = memoryPeakKb(host);
+    qInfo("the host held %lld KiB at most", peakKb);
+    QVERIFY2(peakKb > 0 && peakKb < 64 * 1024, qPrintable(QStringLiteral("the host held %1 KiB").arg(peakKb)));
+    QCOMPARE(browser.process.state(), QProcess::Running);
+}
+
 void tst_BrowserHost::oversizeRequestIsRefused() {
     FakeBrowser browser({kChromiumArgument});
-    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QVERIFY(answers("iexplore"));
     QLocalSocket socket;
     socket.connectToServer(socketOf("iexplore"));
     QVERIFY(socket.waitForConnected(3000));
@@ -299,9 +506,9 @@ void tst_BrowserHost::silentBrowserIsRefusedInTimeAndLateAnswerIgnored() {
         }
         return page("http://second/", "Second");
     };
-    QTRY_VERIFY(QFileInfo(socketOf("netscape")).exists());
-    // The program waits 1.5 s; the host answers before that.
-    const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 1500);
+    QVERIFY(answers("netscape"));
+    // The program waits 4 s; the host refuses after 1.2 s, with room to spare on a busy machine.
+    const QString reply = ask("netscape", "WWW_GetWindowInfo", "-1", 4000);
     QVERIFY2(reply.startsWith(QStringLiteral("285: ")) && reply.contains(QStringLiteral("in time")), qPrintable(reply));
     // The first request's answer arrives late, just before the second's: it is no answer to the second.
     late[0].insert(QStringLiteral("url"), QStringLiteral("http://first/"));
@@ -313,7 +520,7 @@ void tst_BrowserHost::silentBrowserIsRefusedInTimeAndLateAnswerIgnored() {
 void tst_BrowserHost::callerThatHangsUpDoesNotEndTheHost() {
     FakeBrowser browser({kChromiumArgument});
     browser.answer = [](const QJsonObject&) { return page("http://a/", QString(100000, u'x')); };
-    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QVERIFY(answers("iexplore"));
     {
         QLocalSocket socket;
         socket.connectToServer(socketOf("iexplore"));
@@ -357,7 +564,7 @@ void tst_BrowserHost::staleSocketIsReplacedAndSecondHostTakesOver() {
 
 void tst_BrowserHost::endsWhenTheBrowserClosesItsEnd() {
     FakeBrowser browser({kChromiumArgument});
-    QTRY_VERIFY(QFileInfo(socketOf("iexplore")).exists());
+    QVERIFY(answers("iexplore"));
     // A caller still connected does not keep the host alive.
     QLocalSocket socket;
     socket.connectToServer(socketOf("iexplore"));
@@ -378,7 +585,7 @@ void tst_BrowserHost::otherUsersAreNotAnswered() {
     FakeBrowser browser({kChromiumArgument});
     browser.answer = [](const QJsonObject&) { return page("http://secret/", "Secret"); };
     const QString path = socketOf("iexplore");
-    QTRY_VERIFY(QFileInfo(path).exists());
+    QVERIFY(answers("iexplore"));
     // Open the way for another user, as a careless folder mode would, so that only the peer check stands.
     ::chmod(QFile::encodeName(m_runtime->path()).constData(), 0755);
     ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0755);

@@ -1,5 +1,6 @@
 // Any bytes as what a browser sent its host, cut into two reads at a point the first byte chooses: the reader
-// yields the same messages however the bytes arrive, each a JSON object within the size limit; and the reply a host
+// yields the same messages however the bytes arrive, each a JSON object within the size limit, and none once a length
+// past the limit has lost the frames; and the reply a host
 // makes of a page's URL and title comes back through each browser's cut as the URL (its "," and """ encoded) and
 // the title (its """ as "'").
 
@@ -21,6 +22,8 @@ QList<QJsonObject> read(const QList<QByteArray>& pieces) {
         QJsonObject message;
         for (auto result = reader.next(message); result != nativemessage::Reader::Result::None;
              result = reader.next(message)) {
+            if (result == nativemessage::Reader::Result::Broken)
+                return messages;
             if (result == nativemessage::Reader::Result::Message)
                 messages << message;
         }

@@ -4,7 +4,7 @@
 
 #include "fuzzcheck.h"
 
-#include "browser/ddeframe.h"
+#include "bridge/ddeframe.h"
 #include "browser/windowinforeply.h"
 #include "support/runtimeerror.h"
 

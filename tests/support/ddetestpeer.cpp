@@ -1,7 +1,7 @@
 #include "ddetestpeer.h"
 
-#include "browser/ddeframe.h"
-#include "browser/ddesocketfolder_unix.h"
+#include "bridge/ddeframe.h"
+#include "bridge/ddesocketfolder_unix.h"
 
 #include <QLocalSocket>
 #include <QtEndian>

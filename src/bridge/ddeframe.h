@@ -9,6 +9,8 @@
 namespace ddeframe {
 // The largest payload either side accepts.
 inline constexpr qsizetype maxPayload = 1024 * 1024;
+// The length that starts every frame.
+inline constexpr qsizetype headerSize = 4;
 
 QByteArray encodeRequest(const QString& topic, const QString& item);
 // A reply frame: "A" and the reply text when answered, "R" and the reason when refused.
@@ -29,6 +31,8 @@ struct Reply {
 // Reads the reply frame at the start of bytes (what has arrived so far). Bytes after a whole frame are ignored.
 Reply parseReply(const QByteArray& bytes);
 
+// The payload length that the header at the start of bytes (at least headerSize of them) announces.
+quint32 payloadLength(const QByteArray& bytes);
 // The payload of a whole frame of any kind at the start of bytes; false while incomplete or too long. Shared with
 // peers that read requests.
 bool takePayload(const QByteArray& bytes, QByteArray& payload, bool& tooLong);

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 
 namespace {
-constexpr qsizetype kHeaderSize = 4;
+constexpr qsizetype kHeaderSize = ddeframe::headerSize;
 
 QByteArray frame(const QByteArray& payload) {
     const auto size = static_cast<quint32>(payload.size());
@@ -32,13 +32,16 @@ QByteArray encodeReply(bool answered, const QString& text) {
     return frame((answered ? 'A' : 'R') + text.toUtf8());
 }
 
+quint32 payloadLength(const QByteArray& bytes) {
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.constData());
+    return (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) | quint32(header[3]);
+}
+
 bool takePayload(const QByteArray& bytes, QByteArray& payload, bool& tooLong) {
     tooLong = false;
     if (bytes.size() < kHeaderSize)
         return false;
-    const auto* header = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const quint32 size =
-        (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) | quint32(header[3]);
+    const quint32 size = payloadLength(bytes);
     if (size > static_cast<quint32>(maxPayload)) {
         tooLong = true;
         return false;

@@ -1,0 +1,149 @@
+#include "peerconnection_unix.h"
+
+#include "bridge/ddeframe.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+PeerConnection::PeerConnection(int fd, int timeLimitMs, QObject* parent)
+    : QObject(parent), m_fd(fd), m_readNotifier(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
+      m_writeNotifier(new QSocketNotifier(fd, QSocketNotifier::Write, this)) {
+    m_writeNotifier->setEnabled(false);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &PeerConnection::readable);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &PeerConnection::writePending);
+    m_timeLimit.setSingleShot(true);
+    m_timeLimit.setInterval(timeLimitMs);
+    connect(&m_timeLimit, &QTimer::timeout, this, &PeerConnection::cutOff);
+}
+
+PeerConnection::~PeerConnection() {
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void PeerConnection::start() {
+    m_timeLimit.start();
+    readRequest();
+}
+
+void PeerConnection::reply(const QByteArray& frame) {
+    if (m_state == State::Waiting)
+        send(frame, false);
+}
+
+bool PeerConnection::sentOutOfTurn() const {
+    return (m_state == State::Waiting || m_state == State::Writing) && peek() >= 0;
+}
+
+ssize_t PeerConnection::peek() const {
+    char byte = 0;
+    return ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+}
+
+void PeerConnection::cutOff() {
+    if (m_state == State::Closed)
+        return;
+    m_state = State::Closed;
+    m_timeLimit.stop();
+    m_readNotifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
+    ::close(m_fd);
+    m_fd = -1;
+    m_buffer = QByteArray();
+    emit closed(this);
+}
+
+void PeerConnection::readable() {
+    if (m_state == State::Reading) {
+        readRequest();
+        return;
+    }
+    if (m_state == State::Closed)
+        return;
+    // The peer owes nothing while its request is served: bytes now are more than it may send, an end means it left.
+    if (peek() < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    cutOff();
+}
+
+void PeerConnection::readRequest() {
+    char chunk[65536];
+    for (;;) {
+        // Only the bytes the frame still lacks: whatever the peer sends past it stays in its socket.
+        qsizetype wanted = ddeframe::headerSize - m_buffer.size();
+        if (wanted <= 0) {
+            const quint32 length = ddeframe::payloadLength(m_buffer);
+            if (length > quint32(ddeframe::maxPayload)) {
+                send(ddeframe::encodeReply(false, QStringLiteral("the request is too long")), true);
+                return;
+            }
+            wanted = ddeframe::headerSize + qsizetype(length) - m_buffer.size();
+            if (wanted == 0) {
+                m_state = State::Waiting;
+                // A flood shows as soon as the frame ends: the next bytes are there already.
+                if (peek() > 0) {
+                    cutOff();
+                    return;
+                }
+                m_timeLimit.stop();
+                QByteArray payload = std::move(m_buffer);
+                m_buffer = QByteArray();
+                payload.remove(0, ddeframe::headerSize);
+                emit requested(this, payload);
+                return;
+            }
+            m_buffer.reserve(ddeframe::headerSize + qsizetype(length));
+        }
+        const ssize_t n = ::recv(m_fd, chunk, size_t(std::min<qsizetype>(wanted, sizeof chunk)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            cutOff();
+            return;
+        }
+        m_buffer.append(chunk, n);
+    }
+}
+
+void PeerConnection::send(const QByteArray& frame, bool last) {
+    m_state = State::Writing;
+    m_buffer = frame;
+    m_written = 0;
+    m_last = last;
+    m_timeLimit.start();
+    writePending();
+}
+
+void PeerConnection::writePending() {
+    while (m_written < m_buffer.size()) {
+        const ssize_t n =
+            ::send(m_fd, m_buffer.constData() + m_written, size_t(m_buffer.size() - m_written), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        if (n <= 0) {
+            cutOff();
+            return;
+        }
+        m_written += n;
+    }
+    m_writeNotifier->setEnabled(false);
+    if (m_last) {
+        cutOff();
+        return;
+    }
+    m_state = State::Reading;
+    m_buffer = QByteArray();
+    m_written = 0;
+    m_timeLimit.start();
+}
