@@ -157,11 +157,26 @@ quiet_side() { # side: Syncthing idle with nothing to fetch, and the peer holdin
 # Sync has settled: both sides quiet and holding the same files, twice in a row over more than the watcher's delay.
 settled_once() { quiet_side a && quiet_side b && [ "$(synced_files a)" = "$(synced_files b)" ]; }
 settled() { settled_once && sleep 1.5 && settled_once; }
+# A pull that met a file being written is retried only a minute later, or at once on a new connection: a wait that
+# lasts is helped along by reconnecting the two sides.
+wait_settled() {
+  local what=$1 end=$((SECONDS + 60)) nudge=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$end" ]; do
+    settled && return 0
+    if [ "$SECONDS" -ge "$nudge" ]; then
+      for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
+      for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
+      nudge=$((SECONDS + 10))
+    fi
+    sleep 0.1
+  done
+  fail "waited 60 s for $what"
+}
 
 rounds=${VANTOREL_SYNC_ROUNDS:-20}
 for i in 1 2 3 4 5 6; do "$driver" add "$work/a/data" Work "Seed$i" "http://seed$i.example/"; done
 expected=$(printf 'Apple\nBlueberry\nCherry\nDamson\nSeed1\nSeed2\nSeed3\nSeed4\nSeed5\nSeed6\n' | sort)
-wait_for "the seeds on both sides" settled
+wait_settled "the seeds on both sides"
 
 side_ops() { # side, round, item to edit, item to delete: the side's add, edit and delete, one after another
   local side=$1 round=$2 edit=$3 del=$4 data="$work/$1/data"
@@ -176,6 +191,8 @@ for round in $(seq "$rounds"); do
   edit_b=${pick[2]}
   [ $((round % 3)) = 0 ] && edit_b=${pick[0]}
   : >"$work/done"
+  # Both sides change the category at the same moment, each before the other's change reaches it.
+  for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
   side_ops a "$round" "${pick[0]}" "${pick[1]}" &
   op_a=$!
   side_ops b "$round" "$edit_b" "${pick[3]}" &
@@ -193,13 +210,15 @@ for round in $(seq "$rounds"); do
   # Edited on both sides: the item's earlier form is gone, both new forms stay.
   expected=$(sort -u <<<"$expected")
   for side in a b; do rest "$side" POST "db/scan?folder=vantorel" >/dev/null; done
-  wait_for "sync to settle in round $round" settled
+  for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
+  wait_settled "sync to settle in round $round"
   if [ -n "$("$driver" conflicts "$work/a/data" Work)" ]; then
     "$driver" names "$work/a/data" | grep -q 'sync-conflict' && fail "a conflict copy is listed as a category"
     "$driver" merge "$work/a/data" Work >"$work/question" || fail "the merge failed"
     merged_rounds=$((merged_rounds + 1))
-    wait_for "sync to settle after the merge of round $round" settled
+    wait_settled "sync to settle after the merge of round $round"
   fi
+  echo "round $round settled at ${SECONDS}s"
   want=$(paste -sd, - <<<"$expected")
   for side in a b; do
     got=$(titles "$side")
