@@ -1,10 +1,10 @@
 #include "categoryfolder.h"
 
+#include "removalrecord.h"
 #include "support/fileplatform.h"
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
 #include "support/textfile.h"
-#include "removalrecord.h"
 #include "textorder.h"
 
 #include <QDir>

@@ -163,9 +163,9 @@ QString ConflictMerge::question() const {
         text += u'\'' + itemline::parse(item.original)[ColTitle] +
                 QStringLiteral("' was edited on more than one machine: every form is kept (") + titlesOf(item.forms) +
                 QStringLiteral("); delete those you do not want.  ");
-    return text + QStringLiteral("Do you wish to merge ") + (one ? QStringLiteral("the copy") : QStringLiteral("them")) +
-           QStringLiteral(" into ") + m_category + QStringLiteral(" and remove ") +
-           (one ? QStringLiteral("it?") : QStringLiteral("the copies?"));
+    return text + QStringLiteral("Do you wish to merge ") +
+           (one ? QStringLiteral("the copy") : QStringLiteral("them")) + QStringLiteral(" into ") + m_category +
+           QStringLiteral(" and remove ") + (one ? QStringLiteral("it?") : QStringLiteral("the copies?"));
 }
 
 void ConflictMerge::apply(const QDateTime& now) {

@@ -27,7 +27,10 @@ bool isStamp(QStringView text) {
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const bool ok = i == 4 || i == 7 ? c == u'-' : i == 10 ? c == u' ' : i == 13 || i == 16 ? c == u':' : c.isDigit();
+        const bool ok = i == 4 || i == 7     ? c == u'-'
+                        : i == 10            ? c == u' '
+                        : i == 13 || i == 16 ? c == u':'
+                                             : c.isDigit();
         if (!ok)
             return false;
     }
@@ -149,8 +152,8 @@ void RemovalRecord::update(const std::function<bool(QList<Entry>&)>& edit, const
 
 QStringList RemovalRecord::conflictCopies() const {
     QStringList copies;
-    const QStringList files = QDir(m_folder.directory())
-                                  .entryList({QStringLiteral("*") + extension}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList files =
+        QDir(m_folder.directory()).entryList({QStringLiteral("*") + extension}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
         if (CategoryFolder::conflictCopyOwner(file.chopped(extension.size())) == m_category)
             copies.append(file);
@@ -210,8 +213,8 @@ QList<RemovalRecord::Entry> RemovalRecord::decode(const QStringList& lines) {
         const qsizetype itemStart = kRemovedMark.size() + kStampLength + 1;
         if (text.startsWith(kRemovedMark) && text.size() > itemStart &&
             isStamp(text.sliced(kRemovedMark.size(), kStampLength)) && text[itemStart - 1] == u' ') {
-            entries.append({keyOf(text.sliced(itemStart)), QString(), text.sliced(kRemovedMark.size(), kStampLength)
-                                                                          .toString()});
+            entries.append(
+                {keyOf(text.sliced(itemStart)), QString(), text.sliced(kRemovedMark.size(), kStampLength).toString()});
             afterEntry = true;
             continue;
         }
@@ -236,8 +239,7 @@ QList<RemovalRecord::Entry> RemovalRecord::unite(const QList<Entry>& entries) {
             united[*found].stamp = entry.stamp;
         }
     }
-    std::stable_sort(united.begin(), united.end(),
-                     [](const Entry& a, const Entry& b) { return a.stamp < b.stamp; });
+    std::stable_sort(united.begin(), united.end(), [](const Entry& a, const Entry& b) { return a.stamp < b.stamp; });
     return united;
 }
 

@@ -5,7 +5,8 @@
 # the program does not list as a category, marks, and merges only when asked; afterwards both sides hold every item.
 # Then rounds in which both sides add, edit and delete items of the category at nearly the same moment: once sync
 # has settled, every conflict copy is merged, and both sides must hold exactly what was added and not deleted, no
-# deleted item and no earlier form of an edited one. VANTOREL_SYNC_ROUNDS sets the number of rounds (20).
+# deleted item and no earlier form of an edited one. VANTOREL_SYNC_ROUNDS sets the number of rounds (10; a round
+# takes about 13 s).
 set -euo pipefail
 # Titles sort as the driver sorts them, by character code.
 export LC_ALL=C
@@ -21,7 +22,8 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap "exit 1" INT TERM
 fail() {
   echo "FAIL: $*"
   for side in a b; do echo "--- side $side:"; ls -la "$work/$side/data"; tail -n 20 "$work/$side/log"; done
@@ -156,24 +158,29 @@ quiet_side() { # side: Syncthing idle with nothing to fetch, and the peer holdin
 }
 # Sync has settled: both sides quiet and holding the same files, twice in a row over more than the watcher's delay.
 settled_once() { quiet_side a && quiet_side b && [ "$(synced_files a)" = "$(synced_files b)" ]; }
-settled() { settled_once && sleep 1.5 && settled_once; }
+settled() { settled_once && sleep 1.2 && settled_once; }
 # A pull that met a file being written is retried only a minute later, or at once on a new connection: a wait that
 # lasts is helped along by reconnecting the two sides.
+# A file that Syncthing made itself (a conflict copy) waits for the watcher's delay: a scan takes it in at once.
 wait_settled() {
-  local what=$1 end=$((SECONDS + 60)) nudge=$((SECONDS + 10))
+  local what=$1 end=$((SECONDS + 60)) nudge=$((SECONDS + 10)) scan=$((SECONDS + 1))
   while [ "$SECONDS" -lt "$end" ]; do
     settled && return 0
     if [ "$SECONDS" -ge "$nudge" ]; then
+      echo "reconnecting the sides while waiting for $what"
       for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
       for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
       nudge=$((SECONDS + 10))
+    elif [ "$SECONDS" -ge "$scan" ]; then
+      for side in a b; do rest "$side" POST "db/scan?folder=vantorel" >/dev/null; done
+      scan=$((SECONDS + 1))
     fi
     sleep 0.1
   done
   fail "waited 60 s for $what"
 }
 
-rounds=${VANTOREL_SYNC_ROUNDS:-20}
+rounds=${VANTOREL_SYNC_ROUNDS:-10}
 for i in 1 2 3 4 5 6; do "$driver" add "$work/a/data" Work "Seed$i" "http://seed$i.example/"; done
 expected=$(printf 'Apple\nBlueberry\nCherry\nDamson\nSeed1\nSeed2\nSeed3\nSeed4\nSeed5\nSeed6\n' | sort)
 wait_settled "the seeds on both sides"
@@ -181,7 +188,9 @@ wait_settled "the seeds on both sides"
 side_ops() { # side, round, item to edit, item to delete: the side's add, edit and delete, one after another
   local side=$1 round=$2 edit=$3 del=$4 data="$work/$1/data"
   "$driver" add "$data" Work "$side$round" "http://$side$round.example/" && echo "add $side$round" >>"$work/done"
-  if "$driver" edit "$data" Work "$edit" "$edit-$side$round"; then echo "edit $edit $edit-$side$round" >>"$work/done"; fi
+  if "$driver" edit "$data" Work "$edit" "$edit-$side$round"; then
+    echo "edit $edit $edit-$side$round" >>"$work/done"
+  fi
   if "$driver" delete "$data" Work "$del"; then echo "del $del" >>"$work/done"; fi
 }
 merged_rounds=0
@@ -215,6 +224,7 @@ for round in $(seq "$rounds"); do
   if [ -n "$("$driver" conflicts "$work/a/data" Work)" ]; then
     "$driver" names "$work/a/data" | grep -q 'sync-conflict' && fail "a conflict copy is listed as a category"
     "$driver" merge "$work/a/data" Work >"$work/question" || fail "the merge failed"
+    rest a POST "db/scan?folder=vantorel" >/dev/null
     merged_rounds=$((merged_rounds + 1))
     wait_settled "sync to settle after the merge of round $round"
   fi

@@ -122,8 +122,8 @@ void tst_ConflictMerge::merges_data() {
                                           << QStringList{"Apple", "Banana", "Cherry", "Fig", "Grape"} << 0 << 0 << 0;
     QTest::newRow("deleted on one side") << QStringList{"a:del Banana", "b:add Fig"}
                                          << QStringList{"Apple", "Cherry", "Fig"} << 1 << 0 << 0;
-    QTest::newRow("deleted on both sides") << QStringList{"a:del Banana", "b:del Cherry"} << QStringList{"Apple"} << 2
-                                           << 0 << 0;
+    QTest::newRow("deleted on both sides")
+        << QStringList{"a:del Banana", "b:del Cherry"} << QStringList{"Apple"} << 2 << 0 << 0;
     QTest::newRow("same item deleted on both sides") << QStringList{"a:del Banana", "b:del Banana", "b:add Fig"}
                                                      << QStringList{"Apple", "Cherry", "Fig"} << 0 << 0 << 0;
     QTest::newRow("edited on one side") << QStringList{"a:edit Banana Blueberry", "b:add Fig"}
@@ -282,19 +282,19 @@ void tst_ConflictMerge::records_data() {
                             << true;
     QTest::newRow("edit") << QStringList{"Apple"} << QStringList{"edit Apple Apricot"} << QStringList{"Apple>Apricot"}
                           << true;
-    QTest::newRow("edit that changes nothing") << QStringList{"Apple"} << QStringList{"edit Apple Apple"}
-                                               << QStringList() << false;
-    QTest::newRow("one of two alike deleted") << QStringList{"Apple", "Apple"} << QStringList{"del Apple"}
-                                              << QStringList() << false;
-    QTest::newRow("cut, then pasted back") << QStringList{"Apple", "Banana"}
-                                           << QStringList{"del Apple", "del Banana", "paste Apple"}
-                                           << QStringList{"Banana"} << true;
-    QTest::newRow("deleted, then added again") << QStringList{"Apple"} << QStringList{"del Apple", "add Apple"}
-                                               << QStringList() << true;
+    QTest::newRow("edit that changes nothing")
+        << QStringList{"Apple"} << QStringList{"edit Apple Apple"} << QStringList() << false;
+    QTest::newRow("one of two alike deleted")
+        << QStringList{"Apple", "Apple"} << QStringList{"del Apple"} << QStringList() << false;
+    QTest::newRow("cut, then pasted back")
+        << QStringList{"Apple", "Banana"} << QStringList{"del Apple", "del Banana", "paste Apple"}
+        << QStringList{"Banana"} << true;
+    QTest::newRow("deleted, then added again")
+        << QStringList{"Apple"} << QStringList{"del Apple", "add Apple"} << QStringList() << true;
     QTest::newRow("edited back") << QStringList{"Apple"} << QStringList{"edit Apple Apricot", "edit Apricot Apple"}
                                  << QStringList{"Apricot>Apple"} << true;
-    QTest::newRow("moved to another category") << QStringList{"Apple", "Banana"} << QStringList{"move"}
-                                               << QStringList{"Apple", "Banana"} << true;
+    QTest::newRow("moved to another category")
+        << QStringList{"Apple", "Banana"} << QStringList{"move"} << QStringList{"Apple", "Banana"} << true;
     QTest::newRow("nothing removed") << QStringList{"Apple"} << QStringList{"add Fig", "paste Grape"} << QStringList()
                                      << false;
 }
