@@ -227,6 +227,10 @@ for round in $(seq "$rounds"); do
     rest a POST "db/scan?folder=vantorel" >/dev/null
     merged_rounds=$((merged_rounds + 1))
     wait_settled "sync to settle after the merge of round $round"
+    # The copies of the category and of its record were all merged, on both sides.
+    for side in a b; do
+      if ls "$work/$side/data" | grep -q 'sync-conflict'; then fail "round $round, side $side: a copy is left"; fi
+    done
   fi
   echo "round $round settled at ${SECONDS}s"
   want=$(paste -sd, - <<<"$expected")
