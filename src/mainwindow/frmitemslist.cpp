@@ -1273,12 +1273,9 @@ void frmItemsList::markConflictCopies() {
 void frmItemsList::mnuCMerge_Click() {
     const QString name = currentCategoryName();
     trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
-        for (const QString& copy : m_folder.conflictCopiesOf(name)) {
-            const qsizetype missing = conflictmerge::missingLines(m_folder, name, copy).size();
-            if (!confirm(conflictmerge::question(name, copy, missing)))
-                continue;
-            conflictmerge::merge(m_folder, name, copy);
-        }
+        ConflictMerge merge(m_folder, name);
+        if (!merge.copies().isEmpty() && confirm(merge.question()))
+            merge.apply();
     });
     if (name == m_openCategory)
         reloadKeepingCurrentRow();

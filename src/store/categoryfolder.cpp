@@ -1,5 +1,6 @@
 #include "categoryfolder.h"
 
+#include "removalrecord.h"
 #include "support/fileplatform.h"
 #include "support/runtimeerror.h"
 #include "support/safefile.h"
@@ -108,11 +109,18 @@ qint64 CategoryFolder::forEachLine(const QString& name, const std::function<bool
 }
 
 qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
-    return textfile::appendLines(filePath(name), lines);
+    const qint64 length = textfile::appendLines(filePath(name), lines);
+    // A line put back is no longer one that a merge of a conflict copy leaves out.
+    RemovalRecord(*this, name).noteAdded(lines);
+    return length;
 }
 
 void CategoryFolder::moveLines(const QString& source, const QString& target) const {
+    const QStringList moved = readLines(source);
     textfile::moveLines(filePath(source), filePath(target));
+    // A merge of a conflict copy leaves the moved items out of the source, and keeps any put back into the target.
+    RemovalRecord(*this, source).noteRemoved(moved);
+    RemovalRecord(*this, target).noteAdded(moved);
 }
 
 void CategoryFolder::rewrite(const QString& name, const QStringList& lines) const {

@@ -2,6 +2,7 @@
 
 #include "categoryfolder.h"
 #include "itemline.h"
+#include "removalrecord.h"
 
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
@@ -150,7 +151,7 @@ CategoryFollower::Outcome CategoryFollower::write(const QStringList& shownLines,
     // The window's own order while nobody else wrote; the check is made again right before the file is replaced.
     if (unchanged() && textfile::replaceAtomicallyIf(
                            path, shownLines, [this] { return unchanged(); }, backup)) {
-        written(shownLines);
+        written(shownLines, removed, added);
         return Outcome::Written;
     }
     for (int attempt = 1;; ++attempt) {
@@ -162,7 +163,7 @@ CategoryFollower::Outcome CategoryFollower::write(const QStringList& shownLines,
             return Outcome::ItemGone;
         const auto stillCurrent = [&] { return QFileInfo::exists(path) && textfile::readBytes(path) == current; };
         if (textfile::replaceAtomicallyIf(path, lines, stillCurrent, backup)) {
-            written(lines);
+            written(lines, removed, added);
             return Outcome::Merged;
         }
         if (attempt == kWriteAttempts)
@@ -176,11 +177,13 @@ QString CategoryFollower::itemGoneMessage(const QString& removed) {
                           "the category as it is.");
 }
 
-void CategoryFollower::written(const QStringList& lines) {
+void CategoryFollower::written(const QStringList& lines, const QString& removed, const QString& added) {
     m_content = Print::of(textfile::encodeLines(lines));
     // The rename made the file anew: it is watched anew, and the events of this write are taken with it.
     m_watched = m_watch.watchFile(m_name + kExtension);
     m_mayHaveChanged = true;
+    // So that merging a sync conflict copy leaves out what the user took out.
+    RemovalRecord(m_folder, m_name).noteChange(removed, added, lines);
 }
 
 void CategoryFollower::look() {

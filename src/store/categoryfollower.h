@@ -52,8 +52,8 @@ private:
     // Whether the file is still exactly what was last read or written: the watch rules most changes out, the
     // content decides the rest.
     bool unchanged();
-    // The window's content from now on is what was just written.
-    void written(const QStringList& lines);
+    // The window's content from now on is what was just written, the user's change removed and added.
+    void written(const QStringList& lines, const QString& removed, const QString& added);
     QStringList listing() const;
 
     const CategoryFolder& m_folder;

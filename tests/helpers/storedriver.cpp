@@ -3,10 +3,12 @@
 //
 //     storedriver add <folder> <category> <title> <url>       a new item, through the duplicate index
 //     storedriver edit <folder> <category> <title> <new title> an edit, through the window's follower
+//     storedriver delete <folder> <category> <title>           a deletion, through the window's follower
 //     storedriver titles <folder> <category>                   the titles of the category, sorted
 //     storedriver names <folder>                               the categories the pane lists, sorted
 //     storedriver conflicts <folder> <category>                the conflict copies of the category
-//     storedriver merge <folder> <category>                    merges them, as the user's Yes does
+//     storedriver merge <folder> <category>                    prints the question, then merges them all, as
+//                                                               the user's Yes does
 
 #include "store/categoryfolder.h"
 #include "store/categoryfollower.h"
@@ -33,17 +35,24 @@ int main(int argc, char* argv[]) {
         if (command == QStringLiteral("add") && args.size() == 5) {
             DuplicateIndex(folder).append(
                 category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
-        } else if (command == QStringLiteral("edit") && args.size() == 5) {
+        } else if ((command == QStringLiteral("edit") && args.size() == 5) ||
+                   (command == QStringLiteral("delete") && args.size() == 4)) {
+            // As the window does: its lines with the change made in them, the line taken out and the one put in.
             CategoryFollower follower(folder);
             QStringList lines = follower.open(category);
-            for (QString& line : lines) {
-                ItemRow row = itemline::parse(line);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                ItemRow row = itemline::parse(lines.at(i));
                 if (row[ColTitle] != args.at(3))
                     continue;
                 const QString old = itemline::format(row);
-                row.setCell(ColTitle, args.at(4));
-                line = itemline::format(row);
-                return follower.write(lines, old, line) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
+                QString changed;
+                if (command == QStringLiteral("edit")) {
+                    row.setCell(ColTitle, args.at(4));
+                    changed = lines[i] = itemline::format(row);
+                } else {
+                    lines.removeAt(i);
+                }
+                return follower.write(lines, old, changed) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
             }
             return 1;
         } else if (command == QStringLiteral("titles")) {
@@ -60,8 +69,10 @@ int main(int argc, char* argv[]) {
             for (const QString& copy : folder.conflictCopiesOf(category))
                 out << copy << '\n';
         } else if (command == QStringLiteral("merge")) {
-            for (const QString& copy : folder.conflictCopiesOf(category))
-                conflictmerge::merge(folder, category, copy);
+            ConflictMerge merge(folder, category);
+            out << merge.question() << '\n';
+            out.flush();
+            merge.apply();
         } else {
             QTextStream(stderr) << "unknown command or arguments\n";
             return 2;

@@ -248,8 +248,8 @@ void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     choose(f, "mnuCMerge");
     QCOMPARE(f.env.ui.boxTexts().last(),
              "A file-sync tool left " + copy +
-                 ".vtl, a copy of the Work category made on another machine.  Do you wish to add the item of the "
-                 "copy that Work lacks to it, and then remove the copy?");
+                 ".vtl, a copy of the Work category made on another machine.  Merging it adds the item that Work "
+                 "lacks ('Banana').  Do you wish to merge the copy into Work and remove it?");
     QCOMPARE(titlesInFile(f, QStringLiteral("Work")), QStringList({"Apple", "Cherry", "Banana"}));
     QCOMPARE(f.titles(), QStringList({"Apple", "Banana", "Cherry"}));
     QVERIFY(!QFile::exists(f.env.path(copy + QStringLiteral(".vtl"))));

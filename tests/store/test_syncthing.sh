@@ -3,7 +3,13 @@
 # loopback only (no discovery, no relays), each with its own configuration and data folder, and the program's
 # store driven on each side. Concurrent adds to one category and an edit beside an add end as a conflict copy that
 # the program does not list as a category, marks, and merges only when asked; afterwards both sides hold every item.
+# Then rounds in which both sides add, edit and delete items of the category at nearly the same moment: once sync
+# has settled, every conflict copy is merged, and both sides must hold exactly what was added and not deleted, no
+# deleted item and no earlier form of an edited one. VANTOREL_SYNC_ROUNDS sets the number of rounds (10; a round
+# takes about 13 s).
 set -euo pipefail
+# Titles sort as the driver sorts them, by character code.
+export LC_ALL=C
 driver=${VANTOREL_BUILD_DIR:-$(dirname "$1")}/tests/storedriver
 command -v syncthing >/dev/null || { echo "no syncthing (scripts/install-deps.sh installs it)" >&2; exit 77; }
 command -v curl >/dev/null || { echo "no curl" >&2; exit 77; }
@@ -16,7 +22,8 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap "exit 1" INT TERM
 fail() {
   echo "FAIL: $*"
   for side in a b; do echo "--- side $side:"; ls -la "$work/$side/data"; tail -n 20 "$work/$side/log"; done
@@ -34,9 +41,9 @@ free_port() {
 
 # Waits at most 60 seconds for a condition (a command) to hold.
 wait_for() {
-  local what=$1
+  local what=$1 end=$((SECONDS + 60))
   shift
-  for _ in $(seq 600); do
+  while [ "$SECONDS" -lt "$end" ]; do
     "$@" && return 0
     sleep 0.1
   done
@@ -131,7 +138,107 @@ concurrently "add $work/a/data Work Banana http://banana.example/" "add $work/b/
 surfaces_and_merges "Apple,Banana,Cherry"
 
 concurrently "edit $work/a/data Work Banana Blueberry" "add $work/b/data Work Damson http://damson.example/"
-# The merge goes by title and URL: the edit and the add are both kept (the item as it was before the edit comes back
-# beside it, so nothing is lost whichever side won).
-surfaces_and_merges "Apple,Banana,Blueberry,Cherry,Damson"
+# The edit and the add are both kept, and the item as it was before the edit does not come back.
+surfaces_and_merges "Apple,Blueberry,Cherry,Damson"
 echo "both sides hold every item"
+
+# ---- Rounds of concurrent adds, edits and deletes
+
+# What a side's folder holds for the sync (what .stignore leaves out is no part of it), file by file.
+synced_files() {
+  (cd "$work/$1/data" && find . -maxdepth 1 -type f ! -name .stignore ! -name '*.tmp-*' ! -name '*.bmk' \
+    ! -name '*.append-journal*' ! -name ERROR.LOG -exec sha1sum {} + | sort -k2)
+}
+quiet_side() { # side: Syncthing idle with nothing to fetch, and the peer holding all it has
+  local status completion
+  status=$(rest "$1" GET "db/status?folder=vantorel") || return 1
+  completion=$(rest "$1" GET "db/completion?folder=vantorel&device=$(peer_of "$1")") || return 1
+  grep -Eq '"state": *"idle"' <<<"$status" && grep -Eq '"needTotalItems": *0[,}]' <<<"$status" &&
+    grep -Eq '"completion": *100[,}]' <<<"$completion"
+}
+# Sync has settled: both sides quiet and holding the same files, twice in a row over more than the watcher's delay.
+settled_once() { quiet_side a && quiet_side b && [ "$(synced_files a)" = "$(synced_files b)" ]; }
+settled() { settled_once && sleep 1.2 && settled_once; }
+# A pull that met a file being written is retried only a minute later, or at once on a new connection: a wait that
+# lasts is helped along by reconnecting the two sides.
+# A file that Syncthing made itself (a conflict copy) waits for the watcher's delay: a scan takes it in at once.
+wait_settled() {
+  local what=$1 end=$((SECONDS + 60)) nudge=$((SECONDS + 10)) scan=$((SECONDS + 1))
+  while [ "$SECONDS" -lt "$end" ]; do
+    settled && return 0
+    if [ "$SECONDS" -ge "$nudge" ]; then
+      echo "reconnecting the sides while waiting for $what"
+      for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
+      for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
+      nudge=$((SECONDS + 10))
+    elif [ "$SECONDS" -ge "$scan" ]; then
+      for side in a b; do rest "$side" POST "db/scan?folder=vantorel" >/dev/null; done
+      scan=$((SECONDS + 1))
+    fi
+    sleep 0.1
+  done
+  fail "waited 60 s for $what"
+}
+
+rounds=${VANTOREL_SYNC_ROUNDS:-10}
+for i in 1 2 3 4 5 6; do "$driver" add "$work/a/data" Work "Seed$i" "http://seed$i.example/"; done
+expected=$(printf 'Apple\nBlueberry\nCherry\nDamson\nSeed1\nSeed2\nSeed3\nSeed4\nSeed5\nSeed6\n' | sort)
+wait_settled "the seeds on both sides"
+
+side_ops() { # side, round, item to edit, item to delete: the side's add, edit and delete, one after another
+  local side=$1 round=$2 edit=$3 del=$4 data="$work/$1/data"
+  "$driver" add "$data" Work "$side$round" "http://$side$round.example/" && echo "add $side$round" >>"$work/done"
+  if "$driver" edit "$data" Work "$edit" "$edit-$side$round"; then
+    echo "edit $edit $edit-$side$round" >>"$work/done"
+  fi
+  if "$driver" delete "$data" Work "$del"; then echo "del $del" >>"$work/done"; fi
+}
+merged_rounds=0
+for round in $(seq "$rounds"); do
+  # Four distinct items of the category as both sides hold it; every third round both sides edit the same one.
+  mapfile -t pick < <(shuf -n 4 --random-source=<(yes "$round") <<<"$expected")
+  edit_b=${pick[2]}
+  [ $((round % 3)) = 0 ] && edit_b=${pick[0]}
+  : >"$work/done"
+  # Both sides change the category at the same moment, each before the other's change reaches it.
+  for side in a b; do rest "$side" POST "system/pause?device=$(peer_of $side)" >/dev/null; done
+  side_ops a "$round" "${pick[0]}" "${pick[1]}" &
+  op_a=$!
+  side_ops b "$round" "$edit_b" "${pick[3]}" &
+  op_b=$!
+  wait "$op_a" "$op_b"
+  # What was done, as the user would see it: an edit or delete that found its item already changed by the other
+  # side's change, arrived meanwhile, was not made.
+  while read -r op what new; do
+    case $op in
+      add) expected=$(printf '%s\n%s\n' "$expected" "$what" | sort) ;;
+      edit) expected=$( (grep -vxF "$what" <<<"$expected" || true; echo "$new") | sort) ;;
+      del) expected=$(grep -vxF "$what" <<<"$expected" || true) ;;
+    esac
+  done <"$work/done"
+  # Edited on both sides: the item's earlier form is gone, both new forms stay.
+  expected=$(sort -u <<<"$expected")
+  for side in a b; do rest "$side" POST "db/scan?folder=vantorel" >/dev/null; done
+  for side in a b; do rest "$side" POST "system/resume?device=$(peer_of $side)" >/dev/null; done
+  wait_settled "sync to settle in round $round"
+  if [ -n "$("$driver" conflicts "$work/a/data" Work)" ]; then
+    "$driver" names "$work/a/data" | grep -q 'sync-conflict' && fail "a conflict copy is listed as a category"
+    "$driver" merge "$work/a/data" Work >"$work/question" || fail "the merge failed"
+    rest a POST "db/scan?folder=vantorel" >/dev/null
+    merged_rounds=$((merged_rounds + 1))
+    wait_settled "sync to settle after the merge of round $round"
+    # The copies of the category and of its record were all merged, on both sides.
+    for side in a b; do
+      if ls "$work/$side/data" | grep -q 'sync-conflict'; then fail "round $round, side $side: a copy is left"; fi
+    done
+  fi
+  echo "round $round settled at ${SECONDS}s"
+  want=$(paste -sd, - <<<"$expected")
+  for side in a b; do
+    got=$(titles "$side")
+    [ "$got" = "$want" ] || fail "round $round, side $side: holds $got
+expected $want
+the question was: $(cat "$work/question" 2>/dev/null)"
+  done
+done
+echo "$rounds rounds ($merged_rounds with conflict copies merged): both sides hold every item added, none deleted"

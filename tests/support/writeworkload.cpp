@@ -205,7 +205,8 @@ QString WriteWorkload::strayFiles() const {
         expected = {kAppended + ".vtl"};
         break;
     case Path::CategoryMove:
-        expected = {kSource + ".vtl", kTarget + ".vtl"};
+        // With the record of the items moved out of the source (see RemovalRecord).
+        expected = {kSource + ".vtl", kTarget + ".vtl", kSource + ".removed", kTarget + ".removed"};
         break;
     case Path::SettingsSave:
         break;
