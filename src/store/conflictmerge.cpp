@@ -1,6 +1,6 @@
 #include "conflictmerge.h"
 
-#include "categoryfolder.h"
+#include "categorystore.h"
 #include "itemline.h"
 
 #include <QSet>
@@ -8,13 +8,13 @@
 namespace {
 QString keyOf(QStringView line) {
     const ItemRow row = itemline::parse(line);
-    return u'!' + row[ColTitle] + QStringLiteral("!,!") + row[ColURL] + u'!';
+    return itemline::duplicateKey(row.cell(ColTitle), row.cell(ColURL));
 }
 } // namespace
 
 namespace conflictmerge {
 
-QStringList missingLines(const CategoryFolder& folder, const QString& category, const QString& copy) {
+QStringList missingLines(CategoryStore& folder, const QString& category, const QString& copy) {
     QSet<QString> held;
     folder.forEachLine(category, [&held](QStringView line) {
         if (!line.isEmpty())
@@ -43,7 +43,7 @@ QString question(const QString& category, const QString& copy, qsizetype missing
            QStringLiteral(" lacks to it, and then remove the copy?");
 }
 
-void merge(const CategoryFolder& folder, const QString& category, const QString& copy) {
+void merge(CategoryStore& folder, const QString& category, const QString& copy) {
     const QStringList missing = missingLines(folder, category, copy);
     if (!missing.isEmpty())
         folder.appendLines(category, missing);

@@ -87,7 +87,7 @@ void TestBookmarkExport::roundTripThroughTheImport() {
     FakeImportHost host;
     env.ui.answer(Ui::Answer::Ok);
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), path);
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
     QCOMPARE(host.offered, stored);
 }
 

@@ -2,16 +2,14 @@
 // would, and prints what the window would show.
 //
 //     storedriver add <folder> <category> <title> <url>       a new item, through the duplicate index
-//     storedriver edit <folder> <category> <title> <new title> an edit, through the window's follower
+//     storedriver edit <folder> <category> <title> <new title> an edit, as the window makes it
 //     storedriver titles <folder> <category>                   the titles of the category, sorted
 //     storedriver names <folder>                               the categories the pane lists, sorted
 //     storedriver conflicts <folder> <category>                the conflict copies of the category
 //     storedriver merge <folder> <category>                    merges them, as the user's Yes does
 
-#include "store/categoryfolder.h"
-#include "store/categoryfollower.h"
+#include "store/categorystore.h"
 #include "store/conflictmerge.h"
-#include "store/duplicateindex.h"
 #include "store/itemline.h"
 #include "support/runtimeerror.h"
 
@@ -27,15 +25,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString command = args.at(0);
-    const CategoryFolder folder(args.at(1));
+    CategoryStore store(args.at(1));
     const QString category = args.value(2);
     try {
         if (command == QStringLiteral("add") && args.size() == 5) {
-            DuplicateIndex(folder).append(
+            store.index().append(
                 category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
         } else if (command == QStringLiteral("edit") && args.size() == 5) {
-            CategoryFollower follower(folder);
-            QStringList lines = follower.open(category);
+            QStringList lines = store.open(category);
             for (QString& line : lines) {
                 ItemRow row = itemline::parse(line);
                 if (row[ColTitle] != args.at(3))
@@ -43,25 +40,25 @@ int main(int argc, char* argv[]) {
                 const QString old = itemline::format(row);
                 row.setCell(ColTitle, args.at(4));
                 line = itemline::format(row);
-                return follower.write(lines, old, line) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
+                return store.rewrite(lines, old, line) == CategoryStore::Outcome::ItemGone ? 1 : 0;
             }
             return 1;
         } else if (command == QStringLiteral("titles")) {
             QStringList titles;
-            for (const QString& line : folder.readLines(category))
+            for (const QString& line : store.readLines(category))
                 titles.append(itemline::parse(line)[ColTitle]);
             titles.sort();
             out << titles.join(u'\n') << '\n';
         } else if (command == QStringLiteral("names")) {
-            QStringList names = folder.names();
+            QStringList names = store.names();
             names.sort();
             out << names.join(u'\n') << '\n';
         } else if (command == QStringLiteral("conflicts")) {
-            for (const QString& copy : folder.conflictCopiesOf(category))
+            for (const QString& copy : store.conflictCopiesOf(category))
                 out << copy << '\n';
         } else if (command == QStringLiteral("merge")) {
-            for (const QString& copy : folder.conflictCopiesOf(category))
-                conflictmerge::merge(folder, category, copy);
+            for (const QString& copy : store.conflictCopiesOf(category))
+                conflictmerge::merge(store, category, copy);
         } else {
             QTextStream(stderr) << "unknown command or arguments\n";
             return 2;

@@ -254,7 +254,7 @@ void TestRealBrowserStores::firefoxImportsTheExportAndIsReadWhileItRuns() {
     FakeImportHost host;
     env.ui.answer(Ui::Answer::Ok);
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), places);
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
     QCOMPARE(host.offered, titlesAndURLs + QList<TitleAndURL>{fresh});
     QVERIFY(browser.running());
 
