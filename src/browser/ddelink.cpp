@@ -4,7 +4,6 @@
 #include "store/settingsstore.h"
 #include "support/runtimeerror.h"
 
-
 namespace {
 void runStep(bool passOverRefusal, const std::function<void()>& step) {
     try {

@@ -21,8 +21,8 @@ QPushButton* plainButton(const QString& caption, QWidget* parent) {
 }
 } // namespace
 
-frmCategory::frmCategory(CategoryStore& store, ErrorLog& log, const QString& caption,
-                         const QString& currentName, QWidget* parent)
+frmCategory::frmCategory(CategoryStore& store, ErrorLog& log, const QString& caption, const QString& currentName,
+                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_store(store), m_log(log),
       m_currentName(currentName), txtCategory(new QLineEdit(this)), cmdOK(plainButton(QStringLiteral("OK"), this)),
       cmdCancel(plainButton(QStringLiteral("Cancel"), this)) {

@@ -91,10 +91,9 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
     : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_store(context.programDirectory),
-      m_follower(m_store),
-      m_intake(
-          m_store, context.ui, context.clock, context.log, [this] { return m_openCategory; },
-          [this](const QString& name) { categoryGone(name); }),
+      m_follower(m_store), m_intake(
+                               m_store, context.ui, context.clock, context.log, [this] { return m_openCategory; },
+                               [this](const QString& name) { categoryGone(name); }),
       m_placement(context.settings) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
@@ -1079,7 +1078,9 @@ void frmItemsList::mnuCPaste_Click() {
 // ---- Bookmark imports
 
 void frmItemsList::mnuPBookNN_Click() {
-    runImport([this] { NavigatorImport(*this, m_intake, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL(); });
+    runImport([this] {
+        NavigatorImport(*this, m_intake, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL();
+    });
 }
 
 void frmItemsList::mnuPBookMS_Click() {

@@ -50,8 +50,9 @@ QString CategoryFolder::pathInFolder(const QString& fileName) const {
 }
 
 QStringList CategoryFolder::files() const {
-    QStringList files = QDir(m_directory).entryList({QStringLiteral("*") + kCategoryExtension},
-                                                    QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
+    QStringList files = QDir(m_directory)
+                            .entryList({QStringLiteral("*") + kCategoryExtension},
+                                       QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
     for (QString& file : files)
         file.chop(kCategoryExtension.size());
     return files;

@@ -421,8 +421,8 @@ void TestBookmarkFileImport::secondImportWhileOneRunsIsRefused() {
 void TestBookmarkFileImport::statusLineBehindEveryBox() {
     MainWindowFixture f;
     const QString stamps = QStringLiteral("!,!2020-01-01 00:00:00!,!2020-01-01 00:00:00!");
-    f.env.writeCategory(QStringLiteral("Old"),
-                        {QStringLiteral("!Two!,!http://two/") + stamps, QStringLiteral("!Five!,!http://five/") + stamps});
+    f.env.writeCategory(QStringLiteral("Old"), {QStringLiteral("!Two!,!http://two/") + stamps,
+                                                QStringLiteral("!Five!,!http://five/") + stamps});
     QVERIFY(f.start());
     QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Old"));
     auto* status = f.control<QLabel>(QStringLiteral("SSPanel1"));
