@@ -1,31 +1,32 @@
 #pragma once
 // Takes the page that a running browser shows and offers it to the open category as a new item: asks the browser
-// for its window information, cuts the reply into title and URL, hands them to the window's import function
-// (which cleans them and runs the duplicate check), reloads the list on success and reports the outcome.
+// for its window information, cuts the reply into title and URL, cleans them by the browser's rules and hands them
+// to the intake, reloads the list on success and reports the outcome.
 
 #include <QString>
 #include <functional>
 
 class ErrorLog;
+class ItemIntake;
 class QLineEdit;
 class SettingsStore;
 
 class BrowserCapture {
 public:
-    // Cleans title and URL in place and offers them to the duplicate check; nonzero when the item was added.
-    using Import = std::function<int(QString& title, QString& url)>;
+    // replyBox: the search box, which carries every conversation with a browser and is emptied after one.
+    BrowserCapture(const SettingsStore& settings, ErrorLog& log, ItemIntake& intake, QLineEdit& replyBox,
+                   std::function<void()> reload);
 
-    BrowserCapture(const SettingsStore& settings, ErrorLog& log, QLineEdit& replyBox, std::function<void()> reload);
-
-    void fromNavigator(const Import& mfImportNNURL);
-    void fromExplorer(const Import& mfImportMSURL);
+    void fromNavigator();
+    void fromExplorer();
 
 private:
     struct Source;
-    void capture(const Source& source, const Import& import);
+    void capture(const Source& source);
 
     const SettingsStore& m_settings;
     ErrorLog& m_log;
+    ItemIntake& m_intake;
     QLineEdit& m_replyBox;
     std::function<void()> m_reload;
 };

@@ -51,7 +51,7 @@ QString BrowserLoader::pathOf(Browser browser) const {
 
 bool BrowserLoader::showInRunning(Browser browser, const QString& url, bool passOverRefusal) {
     try {
-        DdeLink(m_settings, m_replyBox).exchange(openURLService(browser), openURLItem(url), passOverRefusal);
+        DdeLink(m_settings).exchange(openURLService(browser), openURLItem(url), passOverRefusal);
         m_replyBox.clear();
         return true;
     } catch (const RuntimeError& error) {

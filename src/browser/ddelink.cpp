@@ -4,8 +4,6 @@
 #include "store/settingsstore.h"
 #include "support/runtimeerror.h"
 
-#include <QLineEdit>
-
 namespace {
 void runStep(bool passOverRefusal, const std::function<void()>& step) {
     try {
@@ -17,7 +15,7 @@ void runStep(bool passOverRefusal, const std::function<void()>& step) {
 }
 } // namespace
 
-DdeLink::DdeLink(const SettingsStore& settings, QLineEdit& replyBox) : m_settings(settings), m_replyBox(replyBox) {
+DdeLink::DdeLink(const SettingsStore& settings) : m_settings(settings) {
 }
 
 int browsersettings::timeoutMs(const SettingsStore& settings) {
@@ -26,12 +24,14 @@ int browsersettings::timeoutMs(const SettingsStore& settings) {
     return number && value > 0 ? value : browsersettings::defaultTimeoutMs;
 }
 
-void DdeLink::exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal) {
+QString DdeLink::exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal) {
     const qsizetype bar = applicationAndTopic.indexOf(u'|');
     const QString application = applicationAndTopic.left(bar);
     const QString topic = bar < 0 ? QString() : applicationAndTopic.mid(bar + 1);
     std::unique_ptr<Conversation> conversation = Conversation::create(browsersettings::timeoutMs(m_settings));
     runStep(passOverRefusal, [&] { conversation->initiate(application, topic); });
-    runStep(passOverRefusal, [&] { m_replyBox.setText(conversation->request(item)); });
+    QString reply;
+    runStep(passOverRefusal, [&] { reply = conversation->request(item); });
     conversation->terminate();
+    return reply;
 }

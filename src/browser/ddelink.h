@@ -1,10 +1,9 @@
 #pragma once
-// One conversation run the way every browser command runs it: initiate, request the item, the reply into the
-// search box, terminate. The caller reads the box and empties it. How long a request may wait is a setting.
+// One conversation run the way every browser command runs it: initiate, request the item, terminate; the reply is
+// handed back. How long a request may wait is a setting.
 
 #include <QString>
 
-class QLineEdit;
 class SettingsStore;
 
 namespace browsersettings {
@@ -17,13 +16,13 @@ int timeoutMs(const SettingsStore& settings);
 
 class DdeLink {
 public:
-    DdeLink(const SettingsStore& settings, QLineEdit& replyBox);
+    explicit DdeLink(const SettingsStore& settings);
 
-    // applicationAndTopic: "application|topic". With passOverRefusal, a refusal (285) at any step lets the next
-    // step run; every other failure raises its RuntimeError and leaves the remaining steps undone.
-    void exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal = false);
+    // applicationAndTopic: "application|topic". Answers the reply to the request (empty when a refusal of it was
+    // passed over). With passOverRefusal, a refusal (285) at any step lets the next step run; every other failure
+    // raises its RuntimeError and leaves the remaining steps undone.
+    QString exchange(const QString& applicationAndTopic, const QString& item, bool passOverRefusal = false);
 
 private:
     const SettingsStore& m_settings;
-    QLineEdit& m_replyBox;
 };

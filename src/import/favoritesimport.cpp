@@ -5,7 +5,9 @@
 #include "importhost.h"
 #include "importnotes.h"
 #include "importprogress.h"
+#include "linkimportrun.h"
 
+#include "browser/browseritems.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
@@ -53,52 +55,27 @@ QStringList subfolders(const QString& folder) {
 }
 } // namespace
 
-FavoritesImport::FavoritesImport(ImportHost& host, const SettingsStore& settings, Ui& ui, ErrorLog& log)
-    : m_host(host), m_settings(settings), m_ui(ui), m_log(log) {
+FavoritesImport::FavoritesImport(ImportHost& host, ItemIntake& intake, const SettingsStore& settings, Ui& ui,
+                                 ErrorLog& log)
+    : m_host(host), m_intake(intake), m_settings(settings), m_ui(ui), m_log(log) {
 }
 
 void FavoritesImport::run() {
-    m_host.letPendingEventsRun();
-    m_ui.setBusy(true);
-    m_host.setStatusLine(importprogress::starting(importprogress::explorer));
-    try {
+    LinkImportRun run(m_host, m_intake, m_ui, m_log,
+                      {importprogress::explorer, kRunLocation, &browseritems::mfImportMSURL});
+    m_run = &run;
+    const auto noRun = qScopeGuard([this] { m_run = nullptr; });
+    mnMSImported = 0;
+    run.run([&] {
         const QString folder = m_settings.read(settings::system, QStringLiteral("sys_MS_bkmrk"));
         if (refuseFolder(folder))
-            return;
-        importAll(folder);
-    } catch (const RuntimeError& error) {
-        m_ui.setBusy(false);
-        m_log.gsLogError(error.number(), error.description(), kRunLocation, true);
-    }
-}
-
-void FavoritesImport::importAll(const QString& folder) {
-    ImportNotes notes(m_log);
-    m_notes = &notes;
-    const auto noNotes = qScopeGuard([this] { m_notes = nullptr; });
-    mnMSImported = 0;
-    try {
-        // The items are written in blocks; the last one before the count is told.
-        HeldItems heldItems(m_host);
+            return false;
         if (QFileInfo(folder).isFile())
             importFile(folder);
         else
             importFolders(folder);
-        heldItems.end();
-    } catch (const RunStopped& stopped) {
-        // Every further favorite would fail the same way: the run ends here, the window shows what the file holds.
-        m_ui.setBusy(false);
-        m_host.setStatusLine(QString());
-        m_host.reloadOpenCategory();
-        notes.tellStopped(stopped, importprogress::explorer, mnMSImported, kRunLocation);
-        return;
-    }
-    if (mnMSImported > 0)
-        m_host.reloadOpenCategory();
-    notes.tellEnd(importprogress::success(importprogress::explorer, mnMSImported), m_host.isAutoImport(),
-                  kRunLocation);
-    m_host.setStatusLine(QString());
-    m_ui.setBusy(false);
+        return true;
+    });
 }
 
 bool FavoritesImport::refuseFolder(const QString& folder) {
@@ -117,8 +94,7 @@ bool FavoritesImport::refuseFolder(const QString& folder) {
 }
 
 void FavoritesImport::importFolders(QString folder) {
-    int duplicates = 0;
-    int result = mfImpMSDir(folder, duplicates);
+    int result = mfImpMSDir(folder);
     if (result == kFailed)
         reportFolderError(folder);
     if (result == kCancel)
@@ -126,11 +102,8 @@ void FavoritesImport::importFolders(QString folder) {
     folder = withSeparator(folder);
     for (const QString& subfolder : subfolders(folder)) {
         // A subfolder that cannot be read is noted for the run's end.
-        if (mfImpMSDir(subfolder, duplicates) == kCancel) {
-            m_ui.setBusy(false);
-            m_host.setStatusLine(QString());
+        if (mfImpMSDir(subfolder) == kCancel)
             return;
-        }
     }
 }
 
@@ -138,13 +111,13 @@ void FavoritesImport::reportFolderError(const QString& folder) {
     m_log.gsLogError(0, QStringLiteral("Error importing MSIE bookmarks from ") + folder + u'.', kRunLocation, true);
 }
 
-int FavoritesImport::mfImpMSDir(const QString& cDir, int& duplicates) {
+int FavoritesImport::mfImpMSDir(const QString& cDir) {
     QStringList names;
     try {
         // The whole list is taken before the first favorite is read.
         names = favoriteNames(cDir);
     } catch (const RuntimeError& error) {
-        m_notes->passOver(cDir, error.number(), error.description(), kFolderLocation);
+        m_run->notes().passOver(cDir, error.number(), error.description(), kFolderLocation);
         return kFailed;
     }
     for (const QString& name : names) {
@@ -154,10 +127,10 @@ int FavoritesImport::mfImpMSDir(const QString& cDir, int& duplicates) {
         if (!msCheckforMSURL(title, url, path))
             continue;
         if (url.isEmpty()) {
-            m_notes->passOver(path, 0, QStringLiteral("no URL"), kFileLocation);
+            m_run->notes().passOver(path, 0, QStringLiteral("no URL"), kFileLocation);
             continue;
         }
-        if (!offer(title, url, duplicates))
+        if (!offer(title, url))
             return kCancel;
     }
     return mnMSImported;
@@ -166,29 +139,13 @@ int FavoritesImport::mfImpMSDir(const QString& cDir, int& duplicates) {
 void FavoritesImport::importFile(const QString& path) {
     // Read before the first link goes in: a damaged store adds nothing.
     const BookmarkStore store(path);
-    int duplicates = 0;
-    store.forEachLink([&](bookmarkline::Link& link) {
-        if (link.url.isEmpty())
-            return true;
-        if (offer(link.title, link.url, duplicates))
-            return true;
-        m_host.setStatusLine(QString());
-        return false;
-    });
+    store.forEachLink([&](bookmarkline::Link& link) { return link.url.isEmpty() || offer(link.title, link.url); });
 }
 
-bool FavoritesImport::offer(QString& title, QString& url, int& duplicates) {
-    if (m_notes->refusedForSize(title, url))
-        return true;
-    if (m_host.mfImportMSURL(title, url) != 0)
-        ++mnMSImported;
-    else if (title.isEmpty() && url.isEmpty())
-        return false;
-    else
-        ++duplicates;
-    if (m_host.progressDue())
-        m_host.setStatusLine(importprogress::counts(importprogress::explorer, mnMSImported, duplicates));
-    return true;
+bool FavoritesImport::offer(const QString& title, const QString& url) {
+    const bool goOn = m_run->offer(title, url);
+    mnMSImported = m_run->imported();
+    return goOn;
 }
 
 bool FavoritesImport::msCheckforMSURL(QString& /*Title*/, QString& URL, const QString& cFileName) {
@@ -197,7 +154,7 @@ bool FavoritesImport::msCheckforMSURL(QString& /*Title*/, QString& URL, const QS
         return true;
     } catch (const RuntimeError& error) {
         if (error.number() != rterr::FileNotFound)
-            m_notes->passOver(cFileName, error.number(), error.description(), kFileLocation);
+            m_run->notes().passOver(cFileName, error.number(), error.description(), kFileLocation);
         return false;
     }
 }

@@ -1,10 +1,10 @@
 #include "navigatorimport.h"
 
 #include "bookmarkstore.h"
-#include "importhost.h"
-#include "importnotes.h"
 #include "importprogress.h"
+#include "linkimportrun.h"
 
+#include "browser/browseritems.h"
 #include "store/settingsstore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
@@ -14,53 +14,26 @@ namespace {
 const QString kLocation = QStringLiteral("frmItemsList.mnuPBookNN_click");
 } // namespace
 
-NavigatorImport::NavigatorImport(ImportHost& host, const SettingsStore& settings, Ui& ui, ErrorLog& log)
-    : m_host(host), m_settings(settings), m_ui(ui), m_log(log) {
+NavigatorImport::NavigatorImport(ImportHost& host, ItemIntake& intake, const SettingsStore& settings, Ui& ui,
+                                 ErrorLog& log)
+    : m_host(host), m_intake(intake), m_settings(settings), m_ui(ui), m_log(log) {
 }
 
 void NavigatorImport::msCheckForNNURL() {
-    const QString& browser = importprogress::navigator;
-    m_host.letPendingEventsRun();
-    m_ui.setBusy(true);
-    m_host.setStatusLine(importprogress::starting(browser));
-    ImportNotes notes(m_log);
-    // Counts beyond 32,767 are ordinary for today's bookmark files.
-    int imported = 0;
-    int duplicates = 0;
-    try {
+    LinkImportRun run(m_host, m_intake, m_ui, m_log,
+                      {importprogress::navigator, kLocation, &browseritems::mfImportNNURL});
+    const auto body = [&] {
         const QString path =
             m_settings.read(settings::system, QStringLiteral("sys_NN_bkmrk"), QStringLiteral("bookmark.htm"));
         // Read before the first link goes in: a damaged store adds nothing.
         const BookmarkStore store(path);
-        // The items are written in blocks; the last one before the count is told.
-        HeldItems heldItems(m_host);
         store.forEachLink([&](bookmarkline::Link& link) {
             // A link without a URL is nothing to keep, and its refusal could not be told from the user's Cancel.
-            if (link.url.isEmpty() || notes.refusedForSize(link.title, link.url))
-                return true;
-            if (m_host.mfImportNNURL(link.title, link.url) != 0) {
-                ++imported;
-            } else if (link.title.isEmpty() && link.url.isEmpty()) {
-                m_host.setStatusLine(QString());
-                return false;
-            } else {
-                ++duplicates;
-            }
-            if (m_host.progressDue())
-                m_host.setStatusLine(importprogress::counts(browser, imported, duplicates));
-            return true;
+            return link.url.isEmpty() || run.offer(link.title, link.url);
         });
-        heldItems.end();
-    } catch (const RunStopped& stopped) {
-        // Every further link would fail the same way: the run ends here, the window shows what the file holds.
-        m_ui.setBusy(false);
-        m_host.setStatusLine(QString());
-        m_host.reloadOpenCategory();
-        notes.tellStopped(stopped, browser, imported, kLocation);
-        return;
-    } catch (const RuntimeError& error) {
-        // The status line keeps its text, and whatever was added before stays.
-        m_ui.setBusy(false);
+        return true;
+    };
+    run.run(body, [this](const RuntimeError& error) {
         if (error.number() == rterr::FileNotFound)
             m_log.gsLogError(0,
                              QStringLiteral("Can't find Netscape Navigator bookmark information.  Please check your "
@@ -68,11 +41,5 @@ void NavigatorImport::msCheckForNNURL() {
                              kLocation, true);
         else
             m_log.gsLogError(error.number(), error.description(), kLocation, true);
-        return;
-    }
-    m_ui.setBusy(false);
-    if (imported > 0)
-        m_host.reloadOpenCategory();
-    notes.tellEnd(importprogress::success(browser, imported), m_host.isAutoImport(), kLocation);
-    m_host.setStatusLine(QString());
+    });
 }

@@ -1,6 +1,6 @@
 #include "frmcategory.h"
 
-#include "store/categoryfolder.h"
+#include "store/categorystore.h"
 #include "support/errorlog.h"
 #include "support/runtimeerror.h"
 #include "support/twips.h"
@@ -21,9 +21,9 @@ QPushButton* plainButton(const QString& caption, QWidget* parent) {
 }
 } // namespace
 
-frmCategory::frmCategory(const CategoryFolder& folder, ErrorLog& log, const QString& caption,
-                         const QString& currentName, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_folder(folder), m_log(log),
+frmCategory::frmCategory(CategoryStore& store, ErrorLog& log, const QString& caption, const QString& currentName,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_store(store), m_log(log),
       m_currentName(currentName), txtCategory(new QLineEdit(this)), cmdOK(plainButton(QStringLiteral("OK"), this)),
       cmdCancel(plainButton(QStringLiteral("Cancel"), this)) {
     setObjectName(QStringLiteral("frmCategory"));
@@ -47,9 +47,9 @@ void frmCategory::cmdOK_click() {
         CategoryFolder::checkName(name);
         nameChecked = true;
         if (windowTitle() != kNewCategoryCaption)
-            m_folder.rename(m_currentName, name);
+            m_store.rename(m_currentName, name);
         else
-            m_folder.create(name);
+            m_store.create(name);
         m_changedName = name;
         accept();
     } catch (const RuntimeError& error) {

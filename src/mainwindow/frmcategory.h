@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-class CategoryFolder;
+class CategoryStore;
 class ErrorLog;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +12,7 @@ class frmCategory : public QDialog {
     Q_OBJECT
 public:
     // The caption decides the command: "New Category" creates, any other caption renames currentName.
-    frmCategory(const CategoryFolder& folder, ErrorLog& log, const QString& caption, const QString& currentName,
+    frmCategory(CategoryStore& store, ErrorLog& log, const QString& caption, const QString& currentName,
                 QWidget* parent = nullptr);
 
     // The name the category now has after OK, empty when nothing changed.
@@ -25,7 +25,7 @@ private:
     void cmdOK_click();
     void cmdCancel_click();
 
-    const CategoryFolder& m_folder;
+    CategoryStore& m_store;
     ErrorLog& m_log;
     QString m_currentName;
     QString m_changedName;

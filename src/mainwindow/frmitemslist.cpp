@@ -2,7 +2,7 @@
 
 #include "appicon.h"
 #include "browser/browsercapture.h"
-#include "browser/browseritemcleaning.h"
+#include "browser/browseritems.h"
 #include "browser/browserloader.h"
 #include "categoryoutline.h"
 #include "edgeanchors.h"
@@ -37,7 +37,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +90,10 @@ QMenu* topLevelMenu(QWidget* parent, const QString& name, const QString& caption
 } // namespace
 
 frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget* parent)
-    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_folder(context.programDirectory),
-      m_follower(m_folder), m_duplicateCheck(m_folder, context.ui, context.clock, context.log),
+    : QWidget(parent), m_context(context), m_singleCopy(singleCopy), m_store(context.programDirectory),
+      m_follower(m_store), m_intake(
+                               m_store, context.ui, context.clock, context.log, [this] { return m_openCategory; },
+                               [this](const QString& name) { categoryGone(name); }),
       m_placement(context.settings) {
     setObjectName(QStringLiteral("frmItemsList"));
     setWindowTitle(product::title);
@@ -110,8 +111,8 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     connect(m_trayIcon, &TrayIcon::showRequested, this, &frmItemsList::trayIcon_DblClick);
     connect(m_trayIcon, &TrayIcon::trayLost, this, &frmItemsList::trayIcon_Lost);
     m_browsers = std::make_unique<BrowserLoader>(context.settings, context.log, context.ui, *txtSearch);
-    m_capture =
-        std::make_unique<BrowserCapture>(context.settings, context.log, *txtSearch, [this] { reloadOpenCategory(); });
+    m_capture = std::make_unique<BrowserCapture>(context.settings, context.log, m_intake, *txtSearch,
+                                                 [this] { reloadOpenCategory(); });
     connect(&m_follower, &CategoryFollower::openCategoryChanged, this, &frmItemsList::follower_OpenCategoryChanged);
     connect(&m_follower, &CategoryFollower::openCategoryRemoved, this, &frmItemsList::follower_OpenCategoryRemoved);
     connect(&m_follower, &CategoryFollower::listingChanged, this, &frmItemsList::follower_ListingChanged);
@@ -351,7 +352,7 @@ bool frmItemsList::trayExists() const {
 bool frmItemsList::runStartUp() {
     SettingsStore& settings = m_context.settings;
     // This copy holds the single-copy claim: no other writer can be half way through a write now.
-    for (const QString& note : m_folder.recoverInterruptedWrites())
+    for (const QString& note : m_store.recoverInterruptedWrites())
         m_context.log.gsLogError(0, note, QStringLiteral("frmItemsList.Form_Load"), false);
     settings.recoverInterruptedWrites();
     int platform = 0;
@@ -382,8 +383,8 @@ bool frmItemsList::runStartUp() {
                 return false;
             }
             gnDuplicates = 0;
-            m_folder.appendLines(seeditems::defaultCategory,
-                                 seeditems::lines(seeditems::Wording::FirstRun, m_context.clock));
+            m_store.appendLines(seeditems::defaultCategory,
+                                seeditems::lines(seeditems::Wording::FirstRun, m_context.clock));
             firstrun::writeBrowsers(settings, found.firefoxProgram, found.chromiumProgram, found.defaultBrowser());
         }
         m_context.ui.beep();
@@ -415,9 +416,9 @@ bool frmItemsList::runStartUp() {
     gnDuplicates = passOverMismatch<int>(
         [&] { return settings.readNumber(settings::system, QStringLiteral("sys_duplicates"), 0); }, 0);
 
-    if (!m_folder.exists(seeditems::defaultCategory))
-        m_folder.appendLines(seeditems::defaultCategory,
-                             seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
+    if (!m_store.present(seeditems::defaultCategory))
+        m_store.appendLines(seeditems::defaultCategory,
+                            seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
 
     const int sort =
         passOverMismatch<int>([&] { return settings.readNumber(settings::system, QStringLiteral("sys_Sort"), 0); }, 0);
@@ -582,7 +583,7 @@ void frmItemsList::setOpenCategory(const QString& name) {
 
 void frmItemsList::msLoadCategories() {
     olFolders->removeAllEntries();
-    for (const QString& name : m_folder.names()) {
+    for (const QString& name : m_store.names()) {
         olFolders->addEntry(name, 1, CategoryOutline::Closed);
         olFolders->addEntry(kPlaceholder, 2, CategoryOutline::Leaf);
     }
@@ -608,7 +609,7 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
                 categoryGone(name);
                 return;
             }
-            m_folder.appendLines(name, seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
+            m_store.appendLines(name, seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
             lines = m_follower.open(name);
         }
         lines.removeAll(QString());
@@ -653,39 +654,12 @@ bool frmItemsList::gsWriteGrid(const QString& removedLine, const QString& addedL
     return false;
 }
 
-int frmItemsList::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs) {
-    // An append would make a category deleted behind the window's back anew. The folder watch answers without a
-    // look at the disk; a file it does not list (a name the listing leaves out) is looked for.
-    if (!m_openCategory.isEmpty() && !m_duplicateCheck.index().lists(m_openCategory) &&
-        !m_folder.exists(m_openCategory)) {
-        categoryGone(m_openCategory);
-        return 0;
-    }
-    return m_duplicateCheck.mfCheckForDupes(cTitle, cURL, OtherArgs, openOrDefaultCategory(), gnDuplicates);
-}
-
 int frmItemsList::mfImportNNURL(QString& Title, QString& URL) {
-    return importFromBrowser(Title, URL, &browseritemcleaning::navigatorTitle,
-                             QStringLiteral("frmItemsList.mfImportNNURL"));
+    return browseritems::mfImportNNURL(m_intake, Title, URL);
 }
 
 int frmItemsList::mfImportMSURL(QString& Title, QString& URL) {
-    return importFromBrowser(Title, URL, &browseritemcleaning::explorerTitle,
-                             QStringLiteral("frmItemsList.mfImportMSURL"));
-}
-
-int frmItemsList::importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&),
-                                    const QString& location) {
-    int answer = 0;
-    // Its caller (an import, a capture) tells a failure to add the item once, as the end of its run.
-    m_duplicateCheck.beginRun();
-    const auto ended = qScopeGuard([this] { m_duplicateCheck.endRun(); });
-    trap(location, [&] {
-        title = cleanTitle(title);
-        url = browseritemcleaning::url(url);
-        answer = mfCheckForDupes(title, url);
-    });
-    return answer;
+    return browseritems::mfImportMSURL(m_intake, Title, URL);
 }
 
 void frmItemsList::msLoadIntoDefault() {
@@ -863,11 +837,11 @@ void frmItemsList::mnuTLoadMSIE_Click() {
 }
 
 void frmItemsList::mnuPImpNN_Click() {
-    m_capture->fromNavigator([this](QString& title, QString& url) { return mfImportNNURL(title, url); });
+    m_capture->fromNavigator();
 }
 
 void frmItemsList::mnuPImpMS_Click() {
-    m_capture->fromExplorer([this](QString& title, QString& url) { return mfImportMSURL(title, url); });
+    m_capture->fromExplorer();
 }
 
 // ---- The category pane
@@ -946,14 +920,14 @@ void frmItemsList::olFolders_MouseDown(Qt::MouseButton button, const QPoint& poi
 }
 
 void frmItemsList::mnuCNew_Click() {
-    frmCategory dialog(m_folder, m_context.log, kNewCategoryCaption, QString(), this);
+    frmCategory dialog(m_store, m_context.log, kNewCategoryCaption, QString(), this);
     m_context.ui.showModal(dialog);
     msLoadCategories();
 }
 
 void frmItemsList::mnuCRename_Click() {
     const QString name = currentCategoryName();
-    frmCategory dialog(m_folder, m_context.log, kRenameCategoryCaption, name, this);
+    frmCategory dialog(m_store, m_context.log, kRenameCategoryCaption, name, this);
     m_context.ui.showModal(dialog);
     // The open category keeps its rows under its new name, so later writes go to its new file.
     if (!dialog.changedName().isEmpty() && !m_openCategory.isEmpty() && name == m_openCategory) {
@@ -975,7 +949,7 @@ void frmItemsList::mnuCDelete_Click() {
                  QStringLiteral(" will also delete all of the items within that category.  Do you wish to continue?")))
         return;
     try {
-        m_folder.remove(name);
+        m_store.remove(name);
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("frmItemsList.mnuCDelete_Click"),
                                  true);
@@ -1069,7 +1043,7 @@ void frmItemsList::mnuCPaste_Click() {
         return;
     }
     // An append would make a category deleted behind the window's back anew.
-    if (!QFileInfo::exists(m_folder.filePath(target))) {
+    if (!m_store.present(target)) {
         categoryGone(target);
         return;
     }
@@ -1086,9 +1060,9 @@ void frmItemsList::mnuCPaste_Click() {
         if (confirm(question)) {
             // A move is one step: a failure or a kill on the way leaves both categories as they were.
             if (move)
-                m_folder.moveLines(source, target);
+                m_store.moveLines(source, target);
             else
-                m_folder.appendLines(target, m_folder.readLines(source));
+                m_store.appendLines(target, m_store.readLines(source));
             const bool openTouched = m_openCategory == target || (move && m_openCategory == source);
             if (!m_openCategory.isEmpty() && openTouched) {
                 if (move)
@@ -1104,15 +1078,17 @@ void frmItemsList::mnuCPaste_Click() {
 // ---- Bookmark imports
 
 void frmItemsList::mnuPBookNN_Click() {
-    runImport([this] { NavigatorImport(*this, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL(); });
+    runImport([this] {
+        NavigatorImport(*this, m_intake, m_context.settings, m_context.ui, m_context.log).msCheckForNNURL();
+    });
 }
 
 void frmItemsList::mnuPBookMS_Click() {
-    runImport([this] { FavoritesImport(*this, m_context.settings, m_context.ui, m_context.log).run(); });
+    runImport([this] { FavoritesImport(*this, m_intake, m_context.settings, m_context.ui, m_context.log).run(); });
 }
 
 void frmItemsList::mnuPExport_Click() {
-    exportcommand::fromMenu(m_folder, *m_context.fileDialog, this, m_context.log);
+    exportcommand::fromMenu(m_store.folder(), *m_context.fileDialog, this, m_context.log);
 }
 
 void frmItemsList::runImport(const std::function<void()>& import) {
@@ -1138,7 +1114,7 @@ void frmItemsList::setStatusLine(const QString& text) {
 
 void frmItemsList::mnuPFind_Click() {
     if (!m_find) {
-        m_search = std::make_unique<ItemSearch>(m_duplicateCheck.index(), m_folder);
+        m_search = std::make_unique<ItemSearch>(m_store);
         m_find = new frmFind(*m_search, m_context.log, this);
         connect(m_find, &frmFind::openItem, this, &frmItemsList::frmFind_OpenItem);
         connect(m_find, &frmFind::loadItem, this, &frmItemsList::frmFind_LoadItem);
@@ -1263,7 +1239,7 @@ void frmItemsList::categoryGone(QString name) {
 
 void frmItemsList::markConflictCopies() {
     for (int entry = 0; entry < olFolders->entryCount(); ++entry) {
-        if (olFolders->indent(entry) != 1 || m_folder.conflictCopiesOf(olFolders->entryText(entry)).isEmpty())
+        if (olFolders->indent(entry) != 1 || m_store.conflictCopiesOf(olFolders->entryText(entry)).isEmpty())
             continue;
         olFolders->setMarked(entry, QStringLiteral("A file-sync tool left a conflicting copy of this category.  "
                                                    "Right-click it and choose Merge Conflict Copy."));
@@ -1273,7 +1249,7 @@ void frmItemsList::markConflictCopies() {
 void frmItemsList::mnuCMerge_Click() {
     const QString name = currentCategoryName();
     trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
-        ConflictMerge merge(m_folder, name);
+        ConflictMerge merge(m_store.folder(), name);
         if (!merge.copies().isEmpty() && confirm(merge.question()))
             merge.apply();
     });

@@ -7,9 +7,9 @@
 #include "mainwindow/appcontext.h"
 #include "mainwindow/sorterlist.h"
 #include "mainwindow/windowplacement.h"
-#include "store/categoryfolder.h"
 #include "store/categoryfollower.h"
-#include "store/duplicatecheck.h"
+#include "store/categoryintake.h"
+#include "store/categorystore.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -54,11 +54,12 @@ public:
     // change is made in the file's current content instead. False when nothing was written (a failure, the item or
     // the file gone), which was reported.
     bool gsWriteGrid(const QString& removedLine, const QString& addedLine);
-    int mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& OtherArgs = {});
-    // A title and URL taken from a browser, cleaned in place by that browser's rules and offered to the duplicate
-    // check; nonzero when the item was added. Both texts empty afterwards: the user cancelled.
-    int mfImportNNURL(QString& Title, QString& URL) override;
-    int mfImportMSURL(QString& Title, QString& URL) override;
+    // The one way a new item enters a category file (see CategoryIntake).
+    ItemIntake& intake() { return m_intake; }
+    // A title and URL taken from a browser, cleaned in place by that browser's rules and handed to the intake (see
+    // browseritems); nonzero when the item was added. Both texts empty afterwards: the user cancelled.
+    int mfImportNNURL(QString& Title, QString& URL);
+    int mfImportMSURL(QString& Title, QString& URL);
     void msLoadIntoDefault();
     // The item menu at a point of the grid (its own coordinates), for a right click or a key: over a row that row
     // becomes current; what lies under the point decides the entries and their enabling. No menu without an open
@@ -75,8 +76,6 @@ public:
     void setStatusLine(const QString& text) override;
     bool progressDue() const override { return m_importRun.due(); }
     bool isAutoImport() const override { return mbAutoImport; }
-    void beginHeldItems() override { m_duplicateCheck.beginHeldAppends(); }
-    void endHeldItems() override { m_duplicateCheck.endHeldAppends(); }
 
     // The category whose items the grid holds; empty when none is open.
     QString openCategory() const { return m_openCategory; }
@@ -106,7 +105,6 @@ private:
     bool confirm(const QString& question);
     // Runs a command's body; a run-time error it raises is reported under location.
     void trap(const QString& location, const std::function<void()>& body);
-    int importFromBrowser(QString& title, QString& url, QString (*cleanTitle)(const QString&), const QString& location);
     QString openOrDefaultCategory() const;
     void setOpenCategory(const QString& name);
     void sortBy(QRadioButton* option);
@@ -196,11 +194,11 @@ private:
 
     AppContext& m_context;
     SingleCopy& m_singleCopy;
-    CategoryFolder m_folder;
+    // The category folder's one owner: every read and write of a category file goes through it.
+    CategoryStore m_store;
     // The open category's file as the grid shows it, and the folder's listing, followed as others change them.
     CategoryFollower m_follower;
-    // Kept for the window's life: it remembers what it read from the category files between calls.
-    DuplicateCheck m_duplicateCheck;
+    CategoryIntake m_intake;
     WindowPlacement m_placement;
     QString m_openCategory;
     // The program's clipboard: one item line, and the name of a category to copy or to move (one at most).

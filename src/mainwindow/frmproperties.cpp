@@ -172,7 +172,7 @@ void frmProperties::saveNewItem() {
     QString title = itemline::storableTitle(txtTitle->text());
     QString url = itemline::storableURL(txtURL->text());
     const QString description = cleanDescription(descriptionText());
-    if (m_itemsList.mfCheckForDupes(title, url, QVariantList{description}) != -1)
+    if (m_itemsList.intake().add(title, url, QVariantList{description}) != -1)
         return;
     m_itemsList.reloadOpenCategory();
     txtTitle->setFocus();

@@ -17,7 +17,7 @@
 #include <cerrno>
 
 namespace {
-const QString kCategoryExtension = QStringLiteral(".vtl");
+const QString& kCategoryExtension = CategoryFolder::extension;
 const QString kBackupExtension = QStringLiteral(".bmk");
 
 // Raises the run-time error of a file operation that failed; errno tells which where the platform sets it.
@@ -50,14 +50,21 @@ QString CategoryFolder::pathInFolder(const QString& fileName) const {
     return path;
 }
 
+QStringList CategoryFolder::files() const {
+    QStringList files = QDir(m_directory)
+                            .entryList({QStringLiteral("*") + kCategoryExtension},
+                                       QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
+    for (QString& file : files)
+        file.chop(kCategoryExtension.size());
+    return files;
+}
+
 QStringList CategoryFolder::names() const {
-    QDir dir(m_directory);
-    const QStringList files = dir.entryList({QStringLiteral("*") + kCategoryExtension},
-                                            QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Unsorted);
-    QStringList names;
-    names.reserve(files.size());
-    for (const QString& file : files)
-        names.append(file.chopped(kCategoryExtension.size()));
+    return namesIn(files());
+}
+
+QStringList CategoryFolder::namesIn(const QStringList& files) {
+    QStringList names = files;
     // A copy whose category is gone stays a category: its items are then nowhere else.
     const QSet<QString> listed(names.cbegin(), names.cend());
     names.removeIf([&listed](const QString& name) {
@@ -71,14 +78,14 @@ QStringList CategoryFolder::names() const {
 }
 
 QStringList CategoryFolder::conflictCopiesOf(const QString& name) const {
+    return conflictCopiesIn(files(), name);
+}
+
+QStringList CategoryFolder::conflictCopiesIn(const QStringList& files, const QString& name) {
     QStringList copies;
-    const QStringList files =
-        QDir(m_directory).entryList({QStringLiteral("*") + kCategoryExtension}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& file : files) {
-        const QString copy = file.chopped(kCategoryExtension.size());
+    for (const QString& copy : files)
         if (conflictCopyOwner(copy) == name && !name.isEmpty())
             copies.append(copy);
-    }
     return copies;
 }
 

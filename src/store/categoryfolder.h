@@ -12,6 +12,11 @@ class CategoryFolder {
 public:
     explicit CategoryFolder(const QString& directory);
 
+    // What follows a category's name in its file's name.
+    static inline const QString extension = QStringLiteral(".vtl");
+    // The file name (no folder) of a category.
+    static QString fileName(const QString& name) { return name + extension; }
+
     QString directory() const { return m_directory; }
     // The paths of a category's file and backup; raise 52 for a name whose file would lie outside the folder.
     QString filePath(const QString& name) const;
@@ -22,6 +27,11 @@ public:
     QStringList names() const;
     // The conflict copies of a category, named as categories are (the file name less ".vtl"), in name order.
     QStringList conflictCopiesOf(const QString& name) const;
+    // Every category file of the folder as a name (the file name less ".vtl"), conflict copies included, in name
+    // order: the one listing that names() and conflictCopiesOf() are made from.
+    QStringList files() const;
+    static QStringList namesIn(const QStringList& files);
+    static QStringList conflictCopiesIn(const QStringList& files, const QString& name);
     // The category whose conflict copy a file of this name (less ".vtl") is, in the forms of the sync tools
     // (Syncthing "N.sync-conflict-<date>-<time>-<device>", Nextcloud and Dropbox "N (conflicted copy <date>...)" and
     // "N (<host>'s conflicted copy <date>...)"); empty for any other name.

@@ -1,6 +1,6 @@
 #include "duplicatecheck.h"
 
-#include "categoryfolder.h"
+#include "categorystore.h"
 #include "itemline.h"
 
 #include "support/clock.h"
@@ -15,16 +15,10 @@ namespace {
 const QString kLocation = QStringLiteral("frmItemsList.mfCheckForDupes");
 
 enum Policy { DontAllow = 0, Ask = 1, Allow = 2 };
-
-// The first two fields of an item line with their delimiters, the "!" that closes the URL included, so that a
-// longer title or URL that merely begins with the new one is no match.
-QString duplicateKey(const QString& title, const QString& url) {
-    return u'!' + title + QStringLiteral("!,!") + url + u'!';
-}
 } // namespace
 
-DuplicateCheck::DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log)
-    : m_index(folder), m_ui(ui), m_clock(clock), m_log(log) {
+DuplicateCheck::DuplicateCheck(CategoryStore& store, Ui& ui, Clock& clock, ErrorLog& log)
+    : m_index(store.index()), m_ui(ui), m_clock(clock), m_log(log) {
 }
 
 int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVariantList& otherArgs,
@@ -54,7 +48,7 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
         if (policy != Allow) {
             // Every category file is searched on every call, in listing order; the index keeps what it read from the
             // files that nobody changed since.
-            const QString category = m_index.firstHolding(duplicateKey(title, url));
+            const QString category = m_index.firstHolding(itemline::duplicateKey(title, url));
             if (!category.isEmpty()) {
                 if (policy == DontAllow)
                     return 0;
@@ -64,6 +58,8 @@ int DuplicateCheck::mfCheckForDupes(QString& cTitle, QString& cURL, const QVaria
                 const QString question = title + QStringLiteral(" already exists in the ") + category +
                                          QStringLiteral(" folder.  Do you still wish to import this item into the ") +
                                          targetCategory + QStringLiteral(" folder?");
+                if (m_beforeQuestion)
+                    m_beforeQuestion();
                 switch (m_ui.messageBox(question, Ui::Buttons::YesNoCancel, Ui::Icon::Question, product::title)) {
                 case Ui::Answer::Yes:
                     QCoreApplication::processEvents();

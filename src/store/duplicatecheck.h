@@ -7,14 +7,16 @@
 #include <QString>
 #include <QVariantList>
 
-class CategoryFolder;
+#include <functional>
+
+class CategoryStore;
 class Clock;
 class ErrorLog;
 class Ui;
 
 class DuplicateCheck {
 public:
-    DuplicateCheck(const CategoryFolder& folder, Ui& ui, Clock& clock, ErrorLog& log);
+    DuplicateCheck(CategoryStore& store, Ui& ui, Clock& clock, ErrorLog& log);
 
     // Answers -1 when the item was appended to targetCategory's file, 0 when not. On the user's Cancel both
     // texts are emptied (the cancel signal). Only the first of otherArgs is read: the description; without one
@@ -34,13 +36,14 @@ public:
     void beginHeldAppends();
     void endHeldAppends();
 
-    // What the check knows of the category files, for other readers of them (see DuplicateIndex::fileVersions).
-    DuplicateIndex& index() { return m_index; }
+    // Called right before the duplicate question comes up (a run shows its progress behind it).
+    void setBeforeQuestion(std::function<void()> before) { m_beforeQuestion = std::move(before); }
 
 private:
-    DuplicateIndex m_index;
+    DuplicateIndex& m_index;
     Ui& m_ui;
     Clock& m_clock;
     ErrorLog& m_log;
     int m_runs = 0;
+    std::function<void()> m_beforeQuestion;
 };

@@ -1,6 +1,6 @@
 #include "duplicateindex.h"
 
-#include "categoryfolder.h"
+#include "categorystore.h"
 
 #include <QFileInfo>
 
@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace {
-const QString kExtension = QStringLiteral(".vtl");
+const QString& kExtension = CategoryFolder::extension;
 
 // A duplicate key is "!" title "!,!" URL "!", and title and URL may hold anything. Whatever key a line begins with,
 // the line and the key share their first "!,!" (an earlier one in the line would lie within the key too) and the
@@ -32,8 +32,7 @@ QString categoryOf(const QString& fileName) {
 }
 } // namespace
 
-DuplicateIndex::DuplicateIndex(const CategoryFolder& folder)
-    : m_folder(folder), m_watch(folder.directory(), kExtension) {
+DuplicateIndex::DuplicateIndex(CategoryStore& store) : m_store(store) {
 }
 
 QString DuplicateIndex::firstHolding(const QString& key) {
@@ -69,9 +68,9 @@ bool DuplicateIndex::lists(const QString& category) {
 
 QString DuplicateIndex::rescanFor(const QString& key) {
     writeHeldAppends();
-    for (const QString& category : m_folder.names()) {
+    for (const QString& category : m_store.names()) {
         bool found = false;
-        m_folder.forEachLine(category, [&](QStringView line) {
+        m_store.forEachLine(category, [&](QStringView line) {
             found = line.startsWith(key);
             return !found;
         });
@@ -136,19 +135,17 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     if (known != m_files.end())
         markChanged(*known);
 
-    const qint64 bytes = m_folder.appendLines(category, lines);
-
     // The journal cannot tell whose write it saw: this append is taken as the only one when the file grew by
     // exactly the lines, and nothing else in the folder happened meanwhile.
     const QString fileName = category + kExtension;
-    const FolderWatch::Changes changes = m_watch.takeChanges();
+    FolderWatch::Changes changes;
+    const qint64 bytes = m_store.appendToFile(category, lines, fileName, changes);
     const bool onlyThisFile = !changes.everything && !changes.listing &&
                               (changes.files.isEmpty() || changes.files == QSet<QString>{fileName});
-    apply(changes, fileName);
     if (!wasCurrent || !onlyThisFile)
         return;
     File& file = m_files[category];
-    const qint64 size = QFileInfo(m_folder.filePath(category)).size();
+    const qint64 size = QFileInfo(m_store.folder().filePath(category)).size();
     if (size != file.size + bytes)
         return;
     file.size = size;
@@ -178,7 +175,8 @@ void DuplicateIndex::takeChangesAndRelist() {
 }
 
 void DuplicateIndex::takeChanges() {
-    apply(m_watch.takeChanges());
+    // The store hands what it took in to apply().
+    m_store.takeChanges();
 }
 
 void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& ownFile) {
@@ -203,7 +201,7 @@ void DuplicateIndex::relist() {
     writeHeldAppends();
     // Current from this moment: what changes the listing later shows in the journal.
     m_listingCurrent = true;
-    m_names = m_folder.names();
+    m_names = m_store.listing();
     m_placeOf.clear();
     for (int place = 0; place < m_names.size(); ++place)
         m_placeOf.insert(m_names.at(place), place);
@@ -213,7 +211,7 @@ void DuplicateIndex::relist() {
             ++file;
             continue;
         }
-        m_watch.forgetFile(file.key() + kExtension);
+        m_store.forgetFile(file.key());
         forgetPrefixes(file.key(), *file);
         file = m_files.erase(file);
     }
@@ -228,9 +226,9 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
     if (file.current)
         return file;
     // Watched before it is read, so that any write after the reading shows in the journal.
-    const bool watched = m_watch.watchFile(category + kExtension);
+    const bool watched = m_store.watchFile(category);
     forgetPrefixes(category, file);
-    file.size = m_folder.forEachLine(category, [&](QStringView line) {
+    file.size = m_store.forEachLine(category, [&](QStringView line) {
         addPrefix(category, file, keyPrefix(line));
         return true;
     });

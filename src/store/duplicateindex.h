@@ -1,7 +1,8 @@
 #pragma once
 // Answers which category file first holds a line beginning with a duplicate key, in listing order, without reading
-// the folder again on every question: what was read from a file is kept until the folder watch says that the file
-// (or the listing) may have changed, by this program or any other.
+// the folder again on every question: what was read from a file is kept until the store's folder watch says that the
+// file (or the listing) may have changed, by this program or any other. Part of the category store, which hands it
+// every change its watch takes in.
 
 #include "folderwatch.h"
 
@@ -11,11 +12,11 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
-class CategoryFolder;
+class CategoryStore;
 
 class DuplicateIndex {
 public:
-    explicit DuplicateIndex(const CategoryFolder& folder);
+    explicit DuplicateIndex(CategoryStore& store);
 
     // The first category, in listing order (see CategoryFolder::names), with a line that begins with key
     // ("!" title "!,!" URL "!"); empty when there is none. Raises what reading a category file raises.
@@ -24,7 +25,7 @@ public:
     // (firstHolding) asked right after it uses what it took in, so that a question about a category costs one look at
     // the folder watch.
     bool lists(const QString& category);
-    // Appends a line to a category's file (see CategoryFolder::appendLines), keeping what is known of that file
+    // Appends a line to a category's file (see CategoryStore::appendLines), keeping what is known of that file
     // when nobody else wrote to it meanwhile.
     void append(const QString& category, const QString& line);
 
@@ -52,6 +53,7 @@ public:
     QList<FileVersion> fileVersions();
 
 private:
+    friend class CategoryStore;
     struct File {
         // The part of each line that every duplicate key the line begins with shares (see keyPrefix()), each once:
         // what to take out of the holders when the file changes.
@@ -66,6 +68,7 @@ private:
     void appendNow(const QString& category, const QStringList& lines, bool held);
     void takeChanges();
     void takeChangesAndRelist();
+    // What the store's watch took in; changes to ownFile (a file name) are this index's own write.
     void apply(const FolderWatch::Changes& changes, const QString& ownFile = {});
     void relist();
     File& fileOf(const QString& category);
@@ -75,8 +78,7 @@ private:
     void forgetPrefixes(const QString& category, File& file);
     void markChanged(File& file);
 
-    const CategoryFolder& m_folder;
-    FolderWatch m_watch;
+    CategoryStore& m_store;
     QStringList m_names;
     // Each listed category's place in the listing.
     QHash<QString, int> m_placeOf;

@@ -21,9 +21,18 @@ public:
         bool listing = false;
         // Names of the files (extension included) whose content may have changed.
         QSet<QString> files;
+        // Names of the files that came, went or were renamed (a subset of files).
+        QSet<QString> renamed;
     };
     // What may have changed since the last call. Ask before reading what is to be kept.
     Changes takeChanges();
+    // Waits until something may have changed in the folder or at most milliseconds; true when something may have.
+    // Takes no change: takeChanges() tells what.
+    bool waitForChange(int milliseconds);
+    // Whether another writer may be between two writes to the file as of the last takeChanges(): it was written to
+    // and not closed since (a program that truncates a file and then writes it anew). True where the platform
+    // cannot tell.
+    bool beingWritten(const QString& fileName) const;
 
     // Watches one file of the folder from now on, however it is reached. False when it cannot be watched: the
     // caller then counts it as changed at every call. Call before reading the file.

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -48,6 +49,8 @@ struct FolderWatch::Platform {
     int directoryWatch = -1;
     QHash<int, QSet<QString>> namesOfWatch;
     QHash<QString, int> watchOfName;
+    // Files written to and not closed since.
+    QSet<QString> writing;
 
     ~Platform() { stop(); }
 
@@ -72,6 +75,7 @@ struct FolderWatch::Platform {
         directoryWatch = -1;
         namesOfWatch.clear();
         watchOfName.clear();
+        writing.clear();
     }
 
     // Reads every queued event; false when the journal was lost (overflow, the folder itself moved or gone).
@@ -95,6 +99,14 @@ struct FolderWatch::Platform {
         }
     }
 
+    // A write begins a writer's turn and the writer's close ends it.
+    void noteWriting(uint32_t mask, const QString& name) {
+        if (mask & IN_MODIFY)
+            writing.insert(name);
+        if (mask & (IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF))
+            writing.remove(name);
+    }
+
     bool take(const inotify_event& event, Changes& changes) {
         if (event.mask & IN_Q_OVERFLOW)
             return false;
@@ -104,16 +116,22 @@ struct FolderWatch::Platform {
             const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
             if (!name.endsWith(extension))
                 return true;
-            if (event.mask & kNameEvents)
+            if (event.mask & kNameEvents) {
                 changes.listing = true;
+                changes.renamed.insert(name);
+                writing.remove(name);
+            }
+            noteWriting(event.mask, name);
             changes.files.insert(name);
             return true;
         }
         const auto names = namesOfWatch.constFind(event.wd);
         if (names == namesOfWatch.constEnd())
             return true;
-        for (const QString& name : *names)
+        for (const QString& name : *names) {
             changes.files.insert(name);
+            noteWriting(event.mask, name);
+        }
         if (event.mask & IN_IGNORED) {
             for (const QString& name : *names)
                 watchOfName.remove(name);
@@ -144,6 +162,20 @@ FolderWatch::Changes FolderWatch::takeChanges() {
         changes.everything = true;
     }
     return changes;
+}
+
+bool FolderWatch::waitForChange(int milliseconds) {
+    if (!d->running()) {
+        // Nothing tells: a look a little later is all there is.
+        ::usleep(static_cast<useconds_t>(qBound(0, milliseconds, 20)) * 1000);
+        return true;
+    }
+    pollfd ready{d->fd, POLLIN, 0};
+    return ::poll(&ready, 1, qMax(0, milliseconds)) != 0;
+}
+
+bool FolderWatch::beingWritten(const QString& fileName) const {
+    return !d->running() || d->writing.contains(fileName);
 }
 
 bool FolderWatch::watchFile(const QString& fileName) {

@@ -1,5 +1,7 @@
 #include "folderwatch.h"
 
+#include <QThread>
+
 // No change journal is used here yet: every file counts as changed at every call, so every check reads afresh.
 struct FolderWatch::Platform {};
 
@@ -19,4 +21,14 @@ bool FolderWatch::watchFile(const QString&) {
 }
 
 void FolderWatch::forgetFile(const QString&) {
+}
+
+bool FolderWatch::waitForChange(int milliseconds) {
+    // Nothing tells: a look a little later is all there is.
+    QThread::msleep(static_cast<unsigned long>(qBound(0, milliseconds, 20)));
+    return true;
+}
+
+bool FolderWatch::beingWritten(const QString&) const {
+    return true;
 }

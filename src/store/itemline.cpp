@@ -183,6 +183,17 @@ QString storableURL(const QString& text) {
     return cleaned;
 }
 
+QString duplicateKey(QStringView title, QStringView url) {
+    QString key;
+    key.reserve(title.size() + url.size() + 5);
+    key += u'!';
+    key += title;
+    key += QStringLiteral("!,!");
+    key += url;
+    key += u'!';
+    return key;
+}
+
 QString dateStamp(const QDateTime& when) {
     // An import stamps thousands of items within one second, and working out the text is slow: the text of the
     // last second asked is kept.

@@ -50,6 +50,10 @@ bool formatsTo(const ItemRow& row, QStringView line);
 // Fields enclosed in "!" and joined by ",", in the given column order (the sort keys use other orders).
 QString join(const ItemRow& row, const std::array<int, ColumnCount>& order);
 
+// The first two fields of an item line with their delimiters, the "!" that closes the URL included, so that a
+// longer title or URL that merely begins with the new one is no match: what makes two items duplicates.
+QString duplicateKey(QStringView title, QStringView url);
+
 // The new-item lines: four fields without a description, five with one.
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified);
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified,

@@ -1,7 +1,6 @@
 #include "itemsearch.h"
 
-#include "categoryfolder.h"
-#include "duplicateindex.h"
+#include "categorystore.h"
 #include "textorder.h"
 
 #include "support/runtimeerror.h"
@@ -37,7 +36,7 @@ QStringList wordsOf(const QString& text) {
 }
 } // namespace
 
-ItemSearch::ItemSearch(DuplicateIndex& index, const CategoryFolder& folder) : m_index(index), m_folder(folder) {
+ItemSearch::ItemSearch(CategoryStore& store) : m_store(store) {
 }
 
 QString ItemSearch::folded(QStringView text) {
@@ -51,7 +50,7 @@ QString ItemSearch::folded(QStringView text) {
 }
 
 bool ItemSearch::changed() {
-    const QList<DuplicateIndex::FileVersion> versions = m_index.fileVersions();
+    const QList<CategoryStore::FileVersion> versions = m_store.fileVersions();
     if (versions.size() != m_categories.size())
         return true;
     for (qsizetype i = 0; i < versions.size(); ++i)
@@ -61,14 +60,14 @@ bool ItemSearch::changed() {
 }
 
 bool ItemSearch::refresh() {
-    const QList<DuplicateIndex::FileVersion> versions = m_index.fileVersions();
+    const QList<CategoryStore::FileVersion> versions = m_store.fileVersions();
     QList<Category> next;
     next.reserve(versions.size());
     QHash<QString, int> placeOf;
     for (int place = 0; place < m_categories.size(); ++place)
         placeOf.insert(m_categories[place].name, place);
     bool anyChange = versions.size() != m_categories.size();
-    for (const DuplicateIndex::FileVersion& file : versions) {
+    for (const CategoryStore::FileVersion& file : versions) {
         const int known = placeOf.value(file.category, -1);
         if (known >= 0 && m_categories[known].version == file.version) {
             anyChange = anyChange || known != next.size();
@@ -77,7 +76,7 @@ bool ItemSearch::refresh() {
         }
         anyChange = true;
         try {
-            next.append(read(m_folder, file.category, file.version));
+            next.append(read(m_store, file.category, file.version));
         } catch (const RuntimeError& error) {
             // Gone since the listing: the next call sees the listing without it.
             if (error.number() != rterr::FileNotFound)
@@ -114,11 +113,11 @@ void appendFolded(QByteArray& text, QStringView field) {
 }
 } // namespace
 
-ItemSearch::Category ItemSearch::read(const CategoryFolder& folder, const QString& name, quint64 version) {
+ItemSearch::Category ItemSearch::read(CategoryStore& store, const QString& name, quint64 version) {
     Category category;
     category.name = name;
     category.version = version;
-    category.bytes = textfile::readBytes(folder.filePath(name));
+    category.bytes = store.readBytes(name);
     // About a third of a line is dates and separators, which are not searched.
     category.text.reserve(category.bytes.size() * 3 / 4);
     QStringList keys;

@@ -1,6 +1,6 @@
 #pragma once
 // Finds the items of every category whose title, URL or description holds every word typed, letter case and accents
-// ignored, best matches first. It reads the category files through the duplicate index, so that it follows every
+// ignored, best matches first. It reads the category files through the category store, so that it follows every
 // change to them, this program's or another's, as the duplicate check does.
 
 #include "itemline.h"
@@ -12,12 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-class CategoryFolder;
-class DuplicateIndex;
+class CategoryStore;
 
 class ItemSearch {
 public:
-    ItemSearch(DuplicateIndex& index, const CategoryFolder& folder);
+    explicit ItemSearch(CategoryStore& store);
 
     struct Hit {
         int category = 0;
@@ -62,15 +61,14 @@ private:
 
     // Reads the files that changed since the last call; true when anything changed.
     bool refresh();
-    static Category read(const CategoryFolder& folder, const QString& name, quint64 version);
+    static Category read(CategoryStore& store, const QString& name, quint64 version);
     // The field (see Hit) where the item holds every word; -1 when it does not hold them all.
     static int fieldOf(const Category& category, qsizetype item, const QList<QByteArray>& words);
     // The hits in their order: by field, then category, then title. field holds each item's field (or -1), the
     // categories' items one after the other.
     QList<Hit> ordered(const std::vector<qint8>& field, qsizetype count) const;
 
-    DuplicateIndex& m_index;
-    const CategoryFolder& m_folder;
+    CategoryStore& m_store;
     QList<Category> m_categories;
     qsizetype m_itemCount = 0;
     // The last question and its hits, which the next may narrow.

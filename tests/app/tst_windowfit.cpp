@@ -9,7 +9,7 @@
 #include "mainwindow/frmcategory.h"
 #include "mainwindow/frmproperties.h"
 #include "setup/frmsetup.h"
-#include "store/categoryfolder.h"
+#include "store/categorystore.h"
 #include "support/globals.h"
 
 #include <QFontInfo>
@@ -29,7 +29,7 @@ struct World {
     }
     static inline const QString kManyItems = QStringLiteral("Many items");
     MainWindowFixture main;
-    CategoryFolder folder{main.env.programDir.path()};
+    CategoryStore store{main.env.programDir.path()};
 };
 
 // Opens a window of the program; it belongs to the main window (or is it).
@@ -68,7 +68,7 @@ void tst_WindowFit::fits_data() {
         return new frmProperties(*w.main.window, w.main.window.get());
     });
     QTest::newRow("frmCategory") << Opener([](World& w) -> QWidget* {
-        return new frmCategory(w.folder, w.main.env.log, kRenameCategoryCaption, QStringLiteral("~default"),
+        return new frmCategory(w.store, w.main.env.log, kRenameCategoryCaption, QStringLiteral("~default"),
                                w.main.window.get());
     });
     QTest::newRow("frmSetup") << Opener([](World& w) -> QWidget* { return new frmSetup(w.main.env.context); });

@@ -7,6 +7,7 @@
 #include "mainwindowfixture.h"
 #include "testenvironment.h"
 
+#include "browser/browseritemcleaning.h"
 #include "export/bookmarkexport.h"
 #include "import/navigatorimport.h"
 #include "store/categoryfolder.h"
@@ -87,7 +88,10 @@ void TestBookmarkExport::roundTripThroughTheImport() {
     FakeImportHost host;
     env.ui.answer(Ui::Answer::Ok);
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), path);
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
+    // The intake is handed each item cleaned by Navigator's rules, as every import hands it.
+    for (TitleAndURL& item : stored)
+        item = {browseritemcleaning::navigatorTitle(item.first), browseritemcleaning::url(item.second)};
     QCOMPARE(host.offered, stored);
 }
 

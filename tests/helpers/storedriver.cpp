@@ -2,18 +2,16 @@
 // would, and prints what the window would show.
 //
 //     storedriver add <folder> <category> <title> <url>       a new item, through the duplicate index
-//     storedriver edit <folder> <category> <title> <new title> an edit, through the window's follower
-//     storedriver delete <folder> <category> <title>           a deletion, through the window's follower
+//     storedriver edit <folder> <category> <title> <new title> an edit, as the window makes it
+//     storedriver delete <folder> <category> <title>           a deletion, as the window makes it
 //     storedriver titles <folder> <category>                   the titles of the category, sorted
 //     storedriver names <folder>                               the categories the pane lists, sorted
 //     storedriver conflicts <folder> <category>                the conflict copies of the category
 //     storedriver merge <folder> <category>                    prints the question, then merges them all, as
 //                                                               the user's Yes does
 
-#include "store/categoryfolder.h"
-#include "store/categoryfollower.h"
+#include "store/categorystore.h"
 #include "store/conflictmerge.h"
-#include "store/duplicateindex.h"
 #include "store/itemline.h"
 #include "support/runtimeerror.h"
 
@@ -29,17 +27,16 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString command = args.at(0);
-    const CategoryFolder folder(args.at(1));
+    CategoryStore store(args.at(1));
     const QString category = args.value(2);
     try {
         if (command == QStringLiteral("add") && args.size() == 5) {
-            DuplicateIndex(folder).append(
+            store.index().append(
                 category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
         } else if ((command == QStringLiteral("edit") && args.size() == 5) ||
                    (command == QStringLiteral("delete") && args.size() == 4)) {
             // As the window does: its lines with the change made in them, the line taken out and the one put in.
-            CategoryFollower follower(folder);
-            QStringList lines = follower.open(category);
+            QStringList lines = store.open(category);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 ItemRow row = itemline::parse(lines.at(i));
                 if (row[ColTitle] != args.at(3))
@@ -52,24 +49,24 @@ int main(int argc, char* argv[]) {
                 } else {
                     lines.removeAt(i);
                 }
-                return follower.write(lines, old, changed) == CategoryFollower::Outcome::ItemGone ? 1 : 0;
+                return store.rewrite(lines, old, changed) == CategoryStore::Outcome::ItemGone ? 1 : 0;
             }
             return 1;
         } else if (command == QStringLiteral("titles")) {
             QStringList titles;
-            for (const QString& line : folder.readLines(category))
+            for (const QString& line : store.readLines(category))
                 titles.append(itemline::parse(line)[ColTitle]);
             titles.sort();
             out << titles.join(u'\n') << '\n';
         } else if (command == QStringLiteral("names")) {
-            QStringList names = folder.names();
+            QStringList names = store.names();
             names.sort();
             out << names.join(u'\n') << '\n';
         } else if (command == QStringLiteral("conflicts")) {
-            for (const QString& copy : folder.conflictCopiesOf(category))
+            for (const QString& copy : store.conflictCopiesOf(category))
                 out << copy << '\n';
         } else if (command == QStringLiteral("merge")) {
-            ConflictMerge merge(folder, category);
+            ConflictMerge merge(store.folder(), category);
             out << merge.question() << '\n';
             out.flush();
             merge.apply();

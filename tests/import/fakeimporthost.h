@@ -1,15 +1,17 @@
 #pragma once
-// A window as an import sees it: records the status lines, the items offered and the reloads, and answers each
-// offer from a script (added when the script is empty).
+// A window and an intake as an import sees them: records the status lines, the items offered (cleaned by the
+// browser's rules) and the reloads, and answers each offer from a script (added when the script is empty).
 
 #include "import/importhost.h"
+#include "store/itemintake.h"
+#include "support/runtimeerror.h"
 
 #include <QList>
 #include <QPair>
 #include <QQueue>
 #include <QStringList>
 
-class FakeImportHost : public ImportHost {
+class FakeImportHost : public ImportHost, public ItemIntake {
 public:
     enum class Answer { Added, Duplicate, Cancel };
 
@@ -18,8 +20,10 @@ public:
     void letPendingEventsRun() override { ++pendingEventRuns; }
     void setStatusLine(const QString& text) override { statusLines.append(text); }
     bool progressDue() const override { return true; }
-    int mfImportNNURL(QString& Title, QString& URL) override { return offer(Title, URL); }
-    int mfImportMSURL(QString& Title, QString& URL) override { return offer(Title, URL); }
+    int add(QString& title, QString& url, const QVariantList& = {}) override { return offer(title, url); }
+    int addFromRun(QString& title, QString& url, const QString&, const std::function<void()>& = {}) override {
+        return offer(title, url);
+    }
     void reloadOpenCategory() override { ++reloads; }
     bool isAutoImport() const override { return autoImport; }
     void beginHeldItems() override { ++heldRuns; }

@@ -56,6 +56,7 @@ private slots:
     void browserExportThroughTheWindow();
     void cancelOnTheThirdLink();
     void secondImportWhileOneRunsIsRefused();
+    void statusLineBehindEveryBox();
 
 private:
     // A run of the importer on a bookmark file made of bytes, with the given host.
@@ -120,7 +121,7 @@ void TestBookmarkFileImport::linkLines() {
 void TestBookmarkFileImport::runOn(TestEnvironment& env, FakeImportHost& host, const QByteArray& file) {
     env.writeFile(QStringLiteral("bookmark.htm"), file);
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), env.path(QStringLiteral("bookmark.htm")));
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
 }
 
 void TestBookmarkFileImport::runCountsAndReports_data() {
@@ -145,9 +146,10 @@ void TestBookmarkFileImport::runCountsAndReports_data() {
         << QStringList{start, counts(0, 1), counts(0, 2), counts(0, 3), counts(0, 4), ""} << 0
         << QStringList{success(0)};
     QTest::newRow("cancel on the third") << QList<A>{A::Added, A::Added, A::Cancel} << false << 3
-                                         << QStringList{start, counts(1, 0), counts(2, 0), "", ""} << 1
+                                         << QStringList{start, counts(1, 0), counts(2, 0), "", counts(2, 0), ""} << 1
                                          << QStringList{success(2)};
-    QTest::newRow("cancel first") << QList<A>{A::Cancel} << false << 1 << QStringList{start, "", ""} << 0
+    // The counts come back behind the closing message.
+    QTest::newRow("cancel first") << QList<A>{A::Cancel} << false << 1 << QStringList{start, "", counts(0, 0), ""} << 0
                                   << QStringList{success(0)};
     QTest::newRow("start-up: no success message")
         << QList<A>{A::Added, A::Duplicate, A::Added, A::Added} << true << 4
@@ -288,7 +290,7 @@ void TestBookmarkFileImport::missingFile() {
     host.autoImport = autoImport;
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), env.path(QStringLiteral("gone.htm")));
     env.ui.answer(Ui::Answer::Ok);
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
 
     QCOMPARE(env.ui.boxTexts(), QStringList{QStringLiteral(
                                     "Can't find Netscape Navigator bookmark information.  Please check your setup.")});
@@ -412,6 +414,35 @@ void TestBookmarkFileImport::secondImportWhileOneRunsIsRefused() {
     f.env.ui.answer(Ui::Answer::Ok);
     f.action(QStringLiteral("mnuPBookNN"))->trigger();
     QCOMPARE(f.env.ui.boxTexts().last(), success(2));
+}
+
+// Behind every box of a run the status line shows the counts of the links before it, however seldom the window
+// paints it in between.
+void TestBookmarkFileImport::statusLineBehindEveryBox() {
+    MainWindowFixture f;
+    const QString stamps = QStringLiteral("!,!2020-01-01 00:00:00!,!2020-01-01 00:00:00!");
+    f.env.writeCategory(QStringLiteral("Old"), {QStringLiteral("!Two!,!http://two/") + stamps,
+                                                QStringLiteral("!Five!,!http://five/") + stamps});
+    QVERIFY(f.start());
+    QCOMPARE(f.grid()->caption(), QStringLiteral("Item List - Old"));
+    auto* status = f.control<QLabel>(QStringLiteral("SSPanel1"));
+    f.env.ui.statusLine = [status] { return status->text(); };
+    QByteArray file = "<DL><p>\n";
+    for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six", "Seven"})
+        file += bookmarkLink("http://" + QByteArray(title).toLower() + "/", title);
+    f.env.writeFile(QStringLiteral("bookmark.htm"), file);
+    f.env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), f.env.path(QStringLiteral("bookmark.htm")));
+
+    // Asked about the two duplicates, the user keeps them out.
+    gnDuplicates = 1;
+    f.env.ui.answer(Ui::Answer::No);
+    f.env.ui.answer(Ui::Answer::No);
+    f.env.ui.answer(Ui::Answer::Ok);
+    f.action(QStringLiteral("mnuPBookNN"))->trigger();
+    QCOMPARE(f.env.ui.boxTexts().last(), success(5));
+    QCOMPARE(f.env.ui.statusAtBoxes, QStringList({counts(1, 0), counts(3, 1), counts(5, 2)}));
+    QCOMPARE(status->text(), QString());
+    QVERIFY(f.env.ui.done());
 }
 
 QTEST_MAIN(TestBookmarkFileImport)

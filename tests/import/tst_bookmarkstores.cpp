@@ -199,10 +199,10 @@ void TestBookmarkStores::damagedStoresAddNothing() {
         env.ui.answer(Ui::Answer::Ok);
         if (navigator) {
             env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), path);
-            NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
+            NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
         } else {
             env.settings.save(settings::system, QStringLiteral("sys_MS_bkmrk"), path);
-            FavoritesImport(host, env.settings, env.ui, env.log).run();
+            FavoritesImport(host, host, env.settings, env.ui, env.log).run();
         }
         const QString box = env.ui.boxTexts().last();
         QVERIFY2(box.startsWith(QStringLiteral("Error 321: ")) && box.contains(says) && box.contains(path),
@@ -226,7 +226,7 @@ void TestBookmarkStores::explorerImportReadsAFile() {
     env.ui.answer(Ui::Answer::Ok);
     env.settings.save(settings::system, QStringLiteral("sys_MS_bkmrk"),
                       kStores + QStringLiteral("chromium-order.json"));
-    FavoritesImport(host, env.settings, env.ui, env.log).run();
+    FavoritesImport(host, host, env.settings, env.ui, env.log).run();
 
     const QList<TitleAndURL> offered = {{"Bar one", "https://bar.example/1"},
                                         {"Inside &amp; kept", "https://bar.example/folder?a=1&b=2"},
@@ -236,7 +236,8 @@ void TestBookmarkStores::explorerImportReadsAFile() {
              (QStringList{QStringLiteral("Importing from MS Internet Explorer\u00AE:"),
                           QStringLiteral("Importing from MS Internet Explorer\u00AE: 1;  0 Duplicates"),
                           QStringLiteral("Importing from MS Internet Explorer\u00AE: 1;  1 Duplicates"), QString(),
-                          QString()}));
+                          // The counts behind the closing message.
+                          QStringLiteral("Importing from MS Internet Explorer\u00AE: 1;  1 Duplicates"), QString()}));
     QCOMPARE(env.ui.boxTexts(),
              QStringList{QStringLiteral("Successfully imported 1 items from MS Internet Explorer\u00AE.")});
     QCOMPARE(host.reloads, 1);

@@ -111,7 +111,7 @@ void TestFavoritesImport::titles() {
 
 void TestFavoritesImport::run(TestEnvironment& env, FakeImportHost& host, const QString& folder) {
     env.settings.save(settings::system, QStringLiteral("sys_MS_bkmrk"), folder);
-    FavoritesImport(host, env.settings, env.ui, env.log).run();
+    FavoritesImport(host, host, env.settings, env.ui, env.log).run();
 }
 
 void TestFavoritesImport::visitsTheFolderThenItsDirectSubfolders() {

@@ -6,6 +6,7 @@
 #include "importeditems.h"
 #include "testenvironment.h"
 
+#include "browser/browseritemcleaning.h"
 #include "export/bookmarkexport.h"
 #include "import/bookmarkstore.h"
 #include "import/navigatorimport.h"
@@ -254,8 +255,12 @@ void TestRealBrowserStores::firefoxImportsTheExportAndIsReadWhileItRuns() {
     FakeImportHost host;
     env.ui.answer(Ui::Answer::Ok);
     env.settings.save(settings::system, QStringLiteral("sys_NN_bkmrk"), places);
-    NavigatorImport(host, env.settings, env.ui, env.log).msCheckForNNURL();
-    QCOMPARE(host.offered, titlesAndURLs + QList<TitleAndURL>{fresh});
+    NavigatorImport(host, host, env.settings, env.ui, env.log).msCheckForNNURL();
+    // The intake is handed each link cleaned by Navigator's rules.
+    QList<TitleAndURL> cleaned = titlesAndURLs + QList<TitleAndURL>{fresh};
+    for (TitleAndURL& item : cleaned)
+        item = {browseritemcleaning::navigatorTitle(item.first), browseritemcleaning::url(item.second)};
+    QCOMPARE(host.offered, cleaned);
     QVERIFY(browser.running());
 
     // Firefox ends as usual, its files whole: they read the same afterwards.

@@ -3,7 +3,7 @@
 // the removal records likewise), and the merge must end with the same items whichever version the tool kept.
 
 #include "store/categoryfolder.h"
-#include "store/categoryfollower.h"
+#include "store/categorystore.h"
 #include "store/conflictmerge.h"
 #include "store/itemline.h"
 #include "store/removalrecord.h"
@@ -36,8 +36,8 @@ QStringList titlesOf(const QStringList& lines) {
 // One change of the user's to the open category, as the window makes it: through the follower, with the window's
 // lines changed the same way.
 void change(const CategoryFolder& folder, const QString& title, const QString& newTitle, bool remove) {
-    CategoryFollower follower(folder);
-    QStringList lines = follower.open(kWork);
+    CategoryStore store(folder.directory());
+    QStringList lines = store.open(kWork);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ItemRow row = itemline::parse(lines.at(i));
         if (row[ColTitle] != title)
@@ -50,7 +50,7 @@ void change(const CategoryFolder& folder, const QString& title, const QString& n
             row.setCell(ColTitle, newTitle);
             added = lines[i] = itemline::format(row);
         }
-        QCOMPARE(follower.write(lines, old, added), CategoryFollower::Outcome::Written);
+        QCOMPARE(store.rewrite(lines, old, added), CategoryStore::Outcome::Written);
         return;
     }
     QFAIL(qPrintable("no item " + title));
@@ -67,10 +67,10 @@ void run(const CategoryFolder& folder, const QString& op) {
     } else if (words[0] == QStringLiteral("add")) {
         folder.appendLines(kWork, {line(words[1])});
     } else if (words[0] == QStringLiteral("paste")) {
-        CategoryFollower follower(folder);
-        QStringList lines = follower.open(kWork);
+        CategoryStore store(folder.directory());
+        QStringList lines = store.open(kWork);
         lines.append(line(words[1]));
-        QCOMPARE(follower.write(lines, QString(), line(words[1])), CategoryFollower::Outcome::Written);
+        QCOMPARE(store.rewrite(lines, QString(), line(words[1])), CategoryStore::Outcome::Written);
     } else if (words[0] == QStringLiteral("move")) {
         folder.moveLines(kWork, QStringLiteral("Other"));
     } else {

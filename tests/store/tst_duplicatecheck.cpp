@@ -1,7 +1,7 @@
 // The duplicate check: which lines count as duplicates, the three policies, the question and its answers, the
 // line written, and failures reported to the log.
 
-#include "store/categoryfolder.h"
+#include "store/categorystore.h"
 #include "store/duplicatecheck.h"
 #include "support/product.h"
 #include "support/testenvironment.h"
@@ -28,7 +28,8 @@ QString fourFields(const QString& title, const QString& url, const QString& stam
 struct Fixture {
     TestEnvironment env;
     CategoryFolder folder{env.programDir.path()};
-    DuplicateCheck check{folder, env.ui, env.clock, env.log};
+    CategoryStore store{env.programDir.path()};
+    DuplicateCheck check{store, env.ui, env.clock, env.log};
 
     int run(QString& title, QString& url, int policy, const QString& target = QStringLiteral("Inbox"),
             const QVariantList& otherArgs = {}) {

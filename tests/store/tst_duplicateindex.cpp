@@ -1,8 +1,7 @@
 // The duplicate index gives the answers of a search that reads every category file afresh, whatever other
 // programs do to the folder between two questions.
 
-#include "store/categoryfolder.h"
-#include "store/duplicateindex.h"
+#include "store/categorystore.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +33,10 @@ const QStringList kCategories = {QStringLiteral("A"), QStringLiteral("B"), QStri
 // A category folder of its own with an index over it.
 struct IndexedFolder {
     QTemporaryDir directory;
+    // The test's own writes, as another program's.
     CategoryFolder folder{directory.path()};
-    DuplicateIndex index{folder};
+    CategoryStore store{directory.path()};
+    DuplicateIndex& index = store.index();
 };
 
 // An item line of four fields with the given key ("!" title "!,!" URL "!").

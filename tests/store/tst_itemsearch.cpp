@@ -1,8 +1,7 @@
 // Finding items in every category by the words typed: what matches, in what order, and that the answers follow
 // every change to the category files, this program's own and another program's.
 
-#include "store/categoryfolder.h"
-#include "store/duplicateindex.h"
+#include "store/categorystore.h"
 #include "store/itemsearch.h"
 
 #include <QFile>
@@ -18,8 +17,9 @@ QString line(const QString& title, const QString& url, const QString& descriptio
 struct Store {
     QTemporaryDir directory;
     CategoryFolder folder{directory.path()};
-    DuplicateIndex index{folder};
-    ItemSearch search{index, folder};
+    CategoryStore categories{directory.path()};
+    DuplicateIndex& index = categories.index();
+    ItemSearch search{categories};
 
     void write(const QString& category, const QStringList& lines) const {
         QFile file(folder.filePath(category));

@@ -6,6 +6,8 @@
 Ui::Answer ScriptedUi::messageBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     events.append(QStringLiteral("box: ") + text);
     boxes.append({text, buttons, icon, title});
+    if (statusLine)
+        statusAtBoxes.append(statusLine());
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + text), __FILE__, __LINE__);
         return buttons == Buttons::Ok ? Answer::Ok : (buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);

@@ -29,6 +29,10 @@ public:
     void setBusy(bool busy) override { m_busy = busy; }
     int showModal(QDialog& dialog) override;
 
+    // What the status line shows, asked as each box comes up; its answers are kept in statusAtBoxes.
+    std::function<QString()> statusLine;
+    QStringList statusAtBoxes;
+
     // Everything shown, in order: "beep" or "box: " followed by the box text.
     QStringList events;
     QList<Box> boxes;

@@ -1,0 +1,452 @@
+#include "categorystore.h"
+
+#include "itemline.h"
+#include "removalrecord.h"
+
+#include "support/runtimeerror.h"
+#include "support/textfile.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+
+namespace {
+// Often enough that an outside change shows within a second; a look that finds nothing reads no file.
+constexpr int kLookMilliseconds = 250;
+// A rewrite that another writer keeps overtaking is given up after this many tries and reported.
+constexpr int kWriteAttempts = 20;
+// Between two reads of a file that no watch tells about: long enough for a writer's next write to land.
+constexpr int kSettleMilliseconds = 20;
+// The content is hashed a block at a time, each block's hash the seed of the next.
+constexpr qsizetype kPrintBlock = 1024 * 1024;
+
+// The file's bytes; false when it is missing (a swap may take it away between any two steps).
+bool readIfThere(const QString& path, QByteArray& bytes) {
+    try {
+        bytes = textfile::readBytes(path);
+        return true;
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::FileNotFound)
+            throw;
+        return false;
+    }
+}
+
+// Makes the user's one change in lines; false when the removed item is not there.
+bool applyChange(QStringList& lines, const QString& removed, const QString& added) {
+    lines.removeAll(QString());
+    if (removed.isEmpty()) {
+        if (!added.isEmpty())
+            lines.append(added);
+        return true;
+    }
+    // Compared as the window writes a line, so that a four-field line or one without its closing "!" is found.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!itemline::formatsTo(itemline::parse(lines.at(i)), removed))
+            continue;
+        if (added.isEmpty())
+            lines.removeAt(i);
+        else
+            lines[i] = added;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+CategoryStore::Print CategoryStore::Print::of(QByteArrayView bytes) {
+    Printer printer;
+    printer.add(bytes);
+    return printer.print();
+}
+
+void CategoryStore::Printer::add(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        if (m_pending.isEmpty() && bytes.size() >= kPrintBlock) {
+            addBlock(bytes.first(kPrintBlock));
+            bytes = bytes.sliced(kPrintBlock);
+            continue;
+        }
+        const qsizetype taken = qMin(kPrintBlock - m_pending.size(), bytes.size());
+        m_pending += bytes.first(taken);
+        bytes = bytes.sliced(taken);
+        if (m_pending.size() == kPrintBlock) {
+            addBlock(m_pending);
+            m_pending.clear();
+        }
+    }
+}
+
+CategoryStore::Print CategoryStore::Printer::print() {
+    if (!m_pending.isEmpty()) {
+        addBlock(m_pending);
+        m_pending.clear();
+    }
+    return m_print;
+}
+
+void CategoryStore::Printer::addBlock(QByteArrayView block) {
+    // Two seeds make 128 bits: no other content of the same length matches both by chance.
+    m_print.size += block.size();
+    m_print.first = qHashBits(block.data(), size_t(block.size()), m_print.first);
+    m_print.second = qHashBits(block.data(), size_t(block.size()), m_print.second);
+}
+
+CategoryStore::CategoryStore(const QString& directory, QObject* parent)
+    : QObject(parent), m_folder(directory), m_watch(m_folder.directory(), CategoryFolder::extension), m_index(*this) {
+    // The first question starts the watch; from then on it tells.
+    m_watch.takeChanges();
+    listing();
+    m_toldFiles = m_files;
+    m_timer.setInterval(kLookMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &CategoryStore::look);
+    m_timer.start();
+}
+
+CategoryStore::~CategoryStore() = default;
+
+// ---- What changed
+
+FolderWatch::Changes CategoryStore::takeChanges(const QString& ownFile) {
+    const FolderWatch::Changes changes = m_watch.takeChanges();
+    if (changes.everything || changes.listing) {
+        m_listingCurrent = false;
+        m_listingMayHaveChanged = true;
+    }
+    // A file that came or went anew is timed afresh when it is next found missing.
+    if (!changes.everything)
+        for (const QString& file : changes.renamed)
+            m_missingSince.remove(file.chopped(CategoryFolder::extension.size()));
+    if (!m_openName.isEmpty() &&
+        (changes.everything || !m_openWatched || changes.files.contains(CategoryFolder::fileName(m_openName))))
+        m_openMayHaveChanged = true;
+    m_index.apply(changes, ownFile);
+    return changes;
+}
+
+const QStringList& CategoryStore::listing() {
+    if (!m_listingCurrent) {
+        // Current from this moment: what changes the listing later shows in the watch.
+        m_listingCurrent = true;
+        m_files = m_folder.files();
+        m_names = CategoryFolder::namesIn(m_files);
+    }
+    return m_names;
+}
+
+QStringList CategoryStore::names() {
+    takeChanges();
+    return listing();
+}
+
+QStringList CategoryStore::conflictCopiesOf(const QString& name) {
+    takeChanges();
+    listing();
+    return CategoryFolder::conflictCopiesIn(m_files, name);
+}
+
+void CategoryStore::look() {
+    try {
+        takeChanges();
+        if (!m_openName.isEmpty() && m_openMayHaveChanged) {
+            switch (presence(m_openName, false)) {
+            case Presence::Away:
+                // Looked at again at the next look: a swap brings it back.
+                break;
+            case Presence::Gone:
+                emit categoryGone(m_openName);
+                break;
+            case Presence::Present:
+                // A file between two writes of another program's is looked at again once that program is done.
+                if (!unchanged() && !m_watch.beingWritten(CategoryFolder::fileName(m_openName)))
+                    emit categoryChanged(m_openName);
+                break;
+            }
+        }
+        if (m_listingMayHaveChanged) {
+            m_listingMayHaveChanged = false;
+            listing();
+            if (m_files != m_toldFiles) {
+                m_toldFiles = m_files;
+                emit listingChanged();
+            }
+        }
+    } catch (const RuntimeError&) {
+        // A file that cannot be read now is looked at again next time.
+    }
+}
+
+// ---- A moment without the file, and a file between two writes
+
+CategoryStore::Presence CategoryStore::presence(const QString& name, bool wait) {
+    for (;;) {
+        // Anything of the name counts: what is no file (a folder) fails its read with its own error.
+        if (QFileInfo::exists(m_folder.filePath(name))) {
+            m_missingSince.remove(name);
+            return Presence::Present;
+        }
+        auto since = m_missingSince.find(name);
+        if (since == m_missingSince.end()) {
+            since = m_missingSince.insert(name, QElapsedTimer());
+            since->start();
+        }
+        const qint64 left = kMomentMs - since->elapsed();
+        if (left <= 0)
+            return Presence::Gone;
+        if (!wait)
+            return Presence::Away;
+        m_watch.waitForChange(int(left));
+        takeChanges();
+    }
+}
+
+bool CategoryStore::present(const QString& name) {
+    return presence(name, true) == Presence::Present;
+}
+
+bool CategoryStore::readSettled(const QString& name, QByteArray& bytes) {
+    const QString fileName = CategoryFolder::fileName(name);
+    const QString path = m_folder.filePath(name);
+    const QDeadlineTimer deadline(kMomentMs);
+    QByteArray previous;
+    bool havePrevious = false;
+    for (;;) {
+        takeChanges();
+        if (!readIfThere(path, bytes))
+            return false;
+        const FolderWatch::Changes during = takeChanges();
+        const bool blind = during.everything;
+        const bool touched = blind || during.files.contains(fileName);
+        // Nothing wrote to the file while it was read, and no writer is between two writes: it is whole.
+        if (!touched && !m_watch.beingWritten(fileName))
+            return true;
+        // Two looks a pause apart agree: the only test where no watch tells, and the last resort where a writer
+        // keeps the file open and writes no more.
+        const bool agrees = havePrevious && previous == bytes && (blind || !during.files.contains(fileName));
+        if (agrees && (blind || deadline.hasExpired()))
+            return true;
+        if (deadline.hasExpired())
+            throw RuntimeError(rterr::PathFileAccessError);
+        previous = bytes;
+        havePrevious = true;
+        m_watch.waitForChange(int(qMin<qint64>(deadline.remainingTime(), kSettleMilliseconds)));
+    }
+}
+
+bool CategoryStore::betweenWrites(const QString& name) {
+    // Where the watch cannot tell, nobody is known to be writing.
+    return !takeChanges().everything && m_watch.beingWritten(CategoryFolder::fileName(name));
+}
+
+void CategoryStore::waitWhileWritten(const QString& name) {
+    const QString fileName = CategoryFolder::fileName(name);
+    const QDeadlineTimer deadline(kMomentMs);
+    FolderWatch::Changes changes = takeChanges();
+    while (!changes.everything && m_watch.beingWritten(fileName) && !deadline.hasExpired()) {
+        m_watch.waitForChange(int(deadline.remainingTime()));
+        changes = takeChanges();
+    }
+}
+
+// ---- Reading
+
+QStringList CategoryStore::readLines(const QString& name) {
+    return textfile::decodeLines(readBytes(name));
+}
+
+QByteArray CategoryStore::readBytes(const QString& name) {
+    for (;;) {
+        if (!present(name))
+            throw RuntimeError(rterr::FileNotFound);
+        QByteArray bytes;
+        if (readSettled(name, bytes))
+            return bytes;
+    }
+}
+
+qint64 CategoryStore::forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) {
+    return m_folder.forEachLine(name, visit);
+}
+
+// ---- The shown category
+
+QStringList CategoryStore::open(const QString& name) {
+    close();
+    const QString fileName = CategoryFolder::fileName(name);
+    const QDeadlineTimer deadline(kMomentMs);
+    for (;;) {
+        if (!present(name))
+            throw RuntimeError(rterr::FileNotFound);
+        m_openName = name;
+        // Watched before it is read, and what the watch knew before is taken: any later write shows.
+        m_openWatched = watchFile(name);
+        takeChanges();
+        m_openMayHaveChanged = false;
+        // Read a block at a time: the file is never held whole beside its lines.
+        Printer printer;
+        QStringList lines;
+        try {
+            textfile::forEachLineOfFile(
+                m_folder.filePath(name), [&printer](QByteArrayView block) { printer.add(block); },
+                [&lines](QStringView line) {
+                    lines.append(line.toString());
+                    return true;
+                });
+        } catch (const RuntimeError& error) {
+            m_openName.clear();
+            // Gone between the look and the read: a swap under way.
+            if (error.number() == rterr::FileNotFound)
+                continue;
+            throw;
+        }
+        m_openPrint = printer.print();
+        // A write meanwhile, or a writer between two writes, may have left half a file: it is read again once the
+        // writer is done. Past the moment the lines are shown, and compared again at the next look.
+        const FolderWatch::Changes during = takeChanges();
+        const bool whole = during.everything || (!during.files.contains(fileName) && !m_watch.beingWritten(fileName));
+        if (whole || deadline.hasExpired()) {
+            if (!m_openWatched || !whole)
+                m_openMayHaveChanged = true;
+            return lines;
+        }
+        m_openName.clear();
+        m_watch.waitForChange(int(qMin<qint64>(deadline.remainingTime(), kSettleMilliseconds)));
+    }
+}
+
+void CategoryStore::close() {
+    // Its watch stays: the index may know the file too.
+    m_openName.clear();
+    m_openPrint = Print();
+    m_openMayHaveChanged = false;
+}
+
+bool CategoryStore::unchanged() {
+    takeChanges();
+    if (!m_openMayHaveChanged)
+        return true;
+    // A file renamed over the old one is watched anew before it is read.
+    m_openWatched = watchFile(m_openName);
+    QByteArray bytes;
+    if (!readIfThere(m_folder.filePath(m_openName), bytes) || Print::of(bytes) != m_openPrint)
+        return false;
+    m_openMayHaveChanged = !m_openWatched;
+    return true;
+}
+
+CategoryStore::Outcome CategoryStore::rewrite(const QStringList& shownLines, const QString& removed,
+                                              const QString& added) {
+    const QString path = m_folder.filePath(m_openName);
+    const QString backup = m_folder.backupPath(m_openName);
+    // A file taken away meanwhile (its backup being made) is not written: whether it comes back is decided below.
+    const auto replaceIf = [&](const QStringList& lines, const std::function<bool()>& stillExpected) {
+        try {
+            return textfile::replaceAtomicallyIf(path, lines, stillExpected, backup);
+        } catch (const RuntimeError& error) {
+            if (error.number() != rterr::FileNotFound)
+                throw;
+            return false;
+        }
+    };
+    // The window's own order while nobody else wrote; the check is made again right before the file is replaced.
+    if (unchanged() && replaceIf(shownLines, [this] { return unchanged() && !betweenWrites(m_openName); })) {
+        written(shownLines, removed, added);
+        return Outcome::Written;
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (!present(m_openName))
+            return Outcome::FileGone;
+        QByteArray current;
+        if (!readSettled(m_openName, current))
+            continue;
+        QStringList lines = textfile::decodeLines(current);
+        if (!applyChange(lines, removed, added))
+            return Outcome::ItemGone;
+        const auto stillCurrent = [&] {
+            QByteArray now;
+            return !betweenWrites(m_openName) && readIfThere(path, now) && now == current;
+        };
+        if (replaceIf(lines, stillCurrent)) {
+            written(lines, removed, added);
+            return Outcome::Merged;
+        }
+        if (attempt == kWriteAttempts)
+            throw RuntimeError(rterr::PathFileAccessError);
+    }
+}
+
+QString CategoryStore::itemGoneMessage(const QString& removed) {
+    return QStringLiteral("The item '") + itemline::parse(removed)[ColTitle] +
+           QStringLiteral("' was changed or deleted by another program, so nothing was saved.  The list now shows "
+                          "the category as it is.");
+}
+
+void CategoryStore::written(const QStringList& lines, const QString& removed, const QString& added) {
+    m_openPrint = Print::of(textfile::encodeLines(lines));
+    // The rename made the file anew: it is watched anew, and the events of this write are taken with it.
+    m_openWatched = watchFile(m_openName);
+    m_openMayHaveChanged = true;
+    // So that merging a sync conflict copy leaves out what the user took out.
+    RemovalRecord(m_folder, m_openName).noteChange(removed, added, lines);
+}
+
+// ---- Writing
+
+qint64 CategoryStore::appendToFile(const QString& name, const QStringList& lines, const QString& ownFile,
+                                   FolderWatch::Changes& seen) {
+    const QString fileName = CategoryFolder::fileName(name);
+    waitWhileWritten(name);
+    qint64 bytes = m_folder.appendLines(name, lines);
+    seen = takeChanges(ownFile);
+    // The file was renamed while the lines went in (a sync tool swapping it): they may have gone with the old one.
+    // Once the file is back and whole, the lines it lacks are appended to it.
+    for (int attempt = 1; seen.renamed.contains(fileName) && !seen.everything; ++attempt) {
+        if (!present(name))
+            break;
+        QByteArray current;
+        if (!readSettled(name, current))
+            continue;
+        QStringList missing;
+        const QStringList held = textfile::decodeLines(current);
+        for (const QString& line : lines)
+            if (!held.contains(line))
+                missing.append(line);
+        if (missing.isEmpty())
+            break;
+        if (attempt == kWriteAttempts)
+            throw RuntimeError(rterr::PathFileAccessError);
+        bytes = m_folder.appendLines(name, missing);
+        seen = takeChanges();
+        // What the index knew of the file is read again.
+        seen.listing = true;
+    }
+    return bytes;
+}
+
+void CategoryStore::appendLines(const QString& name, const QStringList& lines) {
+    FolderWatch::Changes seen;
+    appendToFile(name, lines, QString(), seen);
+}
+
+void CategoryStore::moveLines(const QString& source, const QString& target) {
+    m_folder.moveLines(source, target);
+    takeChanges();
+}
+
+void CategoryStore::create(const QString& name) {
+    m_folder.create(name);
+    takeChanges();
+}
+
+void CategoryStore::rename(const QString& from, const QString& to) {
+    m_folder.rename(from, to);
+    takeChanges();
+}
+
+void CategoryStore::remove(const QString& name) {
+    m_folder.remove(name);
+    takeChanges();
+}
+
+QStringList CategoryStore::recoverInterruptedWrites() {
+    return m_folder.recoverInterruptedWrites();
+}
