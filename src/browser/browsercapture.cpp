@@ -1,8 +1,11 @@
 #include "browsercapture.h"
 
 #include "browser/ddelink.h"
+#include "browser/firefoxsession.h"
+#include "browserhost/hostreply.h"
 #include "browser/windowinforeply.h"
 #include "support/errorlog.h"
+#include "support/product.h"
 #include "support/runtimeerror.h"
 
 #include <QLineEdit>
@@ -16,11 +19,13 @@ struct BrowserCapture::Source {
     QString notRunningMessage;
     QString location;
     QString notRunningLocation;
+    bool firefoxSession = false;
 };
 
 BrowserCapture::BrowserCapture(const SettingsStore& settings, ErrorLog& log, QLineEdit& replyBox,
-                               std::function<void()> reload)
-    : m_settings(settings), m_log(log), m_replyBox(replyBox), m_reload(std::move(reload)) {
+                               std::function<void()> reload, std::function<BrowserFinder()> browsers)
+    : m_settings(settings), m_log(log), m_replyBox(replyBox), m_reload(std::move(reload)),
+      m_browsers(std::move(browsers)) {
 }
 
 void BrowserCapture::fromNavigator(const Import& mfImportNNURL) {
@@ -33,6 +38,7 @@ void BrowserCapture::fromNavigator(const Import& mfImportNNURL) {
                        "browser that is not currently running."),
         QStringLiteral("frmItemsList.mnuPImpNN_Click"),
         QStringLiteral("frmItemsList.mnuPimpNN_Click"),
+        true,
     };
     capture(navigator, mfImportNNURL);
 }
@@ -53,14 +59,14 @@ void BrowserCapture::fromExplorer(const Import& mfImportMSURL) {
 
 void BrowserCapture::capture(const Source& source, const Import& import) {
     try {
-        DdeLink(m_settings, m_replyBox).exchange(source.service, source.item);
+        const QString note = ask(source);
         windowinforeply::Page page = source.cut(m_replyBox.text());
         m_replyBox.clear();
         if (import(page.title, page.url) != 0) {
             m_reload();
-            m_log.gsLogError(0, source.successMessage, source.location, true);
+            m_log.gsLogError(0, source.successMessage + note, source.location, true);
         } else {
-            m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry."), source.location, true);
+            m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry.") + note, source.location, true);
         }
     } catch (const RunStopped& stopped) {
         // The item never reached the file: the failure is told once, and the window shows what the file holds.
@@ -71,5 +77,23 @@ void BrowserCapture::capture(const Source& source, const Import& import) {
             m_log.gsLogError(0, source.notRunningMessage, source.notRunningLocation, true);
         else
             m_log.gsLogError(error.number(), error.description(), source.location, true);
+    }
+}
+
+QString BrowserCapture::ask(const Source& source) {
+    try {
+        DdeLink(m_settings, m_replyBox).exchange(source.service, source.item);
+        return QString();
+    } catch (const RuntimeError& error) {
+        const FirefoxSession session(m_browsers().firefoxProfiles());
+        if (error.number() != rterr::NoDdeAnswer || !source.firefoxSession || !session.isRunning())
+            throw;
+        // The same reply the add-on's host would give, so that the page is cut and cleaned the same way.
+        const FirefoxSession::Page page = session.shownPage();
+        m_replyBox.setText(hostreply::windowInfo(hostreply::Application::Navigator, page.url, page.title));
+        // One line: the report is also a line of the error log.
+        return QStringLiteral(" %1's add-on did not answer, so the page was read as Firefox last saved it (it saves "
+                              "its open pages every 15 seconds).")
+            .arg(product::name);
     }
 }
