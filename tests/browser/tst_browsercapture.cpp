@@ -127,6 +127,12 @@ void tst_BrowserCapture::capturesThePage_data() {
                                << "!A  B  C  !,!http://news/!,!"
                                << "URL imported successfully from Netscape Navigator."
                                << "frmItemsList.mnuPImpNN_Click";
+    QTest::newRow("Navigator, a bar in the address") << "mnuPImpNN"
+                                                     << "netscape"
+                                                     << "\"http://host/k5.html?z=1|2\",\"Netscape - [K5]\""
+                                                     << "!K5!,!http://host/k5.html?z=1|2!,!"
+                                                     << "URL imported successfully from Netscape Navigator."
+                                                     << "frmItemsList.mnuPImpNN_Click";
     QTest::newRow("Internet Explorer") << "mnuPImpMS"
                                        << "iexplore"
                                        << "\"file:///C|/web/a.htm\",\"A: B, C *\",\"Microsoft Internet Explorer\""

@@ -170,6 +170,7 @@ void tst_BrowserConnection::connectingTwiceChangesNothingAndDisconnectingLeavesT
     QStringList removed;
     QVERIFY(connection().disconnectBrowsers(removed));
     QCOMPARE(removed.filter(QStringLiteral("Removed ")).size(), first.filter(QStringLiteral("Wrote ")).size());
+    QCOMPARE(tree(m_home->path()).keys(), before.keys());
     QCOMPARE(tree(m_home->path()), before);
     QStringList again;
     QVERIFY(connection().disconnectBrowsers(again));

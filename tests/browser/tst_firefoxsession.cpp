@@ -104,7 +104,7 @@ void tst_FirefoxSession::takesTheSelectedPage_data() {
         << "http://t/" << 0;
     QTest::newRow("an empty new tab") << session("{\"tabs\":[{\"entries\":[],\"index\":0}],\"selected\":1}") << ""
                                       << "" << rterr::DdeRefused;
-    QTest::newRow("the browser's own page") << session("{\"tabs\":[" + tab("about:newtab", "New Tab") +
+    QTest::newRow("the browser's own page") << session("{\"tabs\":[" + tab("about:newtab", "New Tab", "2") +
                                                        "],\"selected\":1}")
                                             << ""
                                             << "" << rterr::DdeRefused;

@@ -1,16 +1,17 @@
 #include "realbrowsers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 // A headless browser on a busy machine may take a minute to make its profile.
 constexpr int kBrowserMs = 180000;
 
-bool run(const QString& program, const QStringList& arguments, const QString& home, const QString& configHome) {
-    QProcess process;
+QProcessEnvironment environmentOf(const QString& home, const QString& configHome) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY", "WAYLAND_DISPLAY",
@@ -18,7 +19,12 @@ bool run(const QString& program, const QStringList& arguments, const QString& ho
         environment.remove(QString::fromLatin1(name));
     if (!configHome.isEmpty())
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+bool run(const QString& program, const QStringList& arguments, const QString& home, const QString& configHome) {
+    QProcess process;
+    process.setProcessEnvironment(environmentOf(home, configHome));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(kBrowserMs)) {
@@ -39,10 +45,28 @@ bool available() {
 
 bool makeFirefoxProfile(const QString& home, const QString& configHome) {
     const QTemporaryDir shot;
-    return run(QStringLiteral("firefox-esr"),
-               {QStringLiteral("--headless"), QStringLiteral("--screenshot"), shot.filePath(QStringLiteral("s.png")),
-                QStringLiteral("about:blank")},
-               home, configHome);
+    if (!run(QStringLiteral("firefox-esr"),
+             {QStringLiteral("--headless"), QStringLiteral("--screenshot"), shot.filePath(QStringLiteral("s.png")),
+              QStringLiteral("about:blank")},
+             home, configHome))
+        return false;
+    // A first start that only takes a screenshot makes no places.sqlite; a user's first browsing does.
+    const QString profile = firefoxDefaultProfile(
+        (configHome.isEmpty() ? home + QStringLiteral("/.config") : configHome) + QStringLiteral("/mozilla/firefox"));
+    if (profile.isEmpty())
+        return false;
+    QProcess browser;
+    browser.setProcessEnvironment(environmentOf(home, configHome));
+    browser.setProcessChannelMode(QProcess::MergedChannels);
+    browser.start(QStringLiteral("firefox-esr"), {QStringLiteral("--headless"), QStringLiteral("about:blank")});
+    const QString places = profile + QStringLiteral("/places.sqlite");
+    const bool made = QTest::qWaitFor([&] { return QFileInfo::exists(places); }, kBrowserMs);
+    // Asked to end, Firefox closes its profile as a user's closing does.
+    browser.terminate();
+    if (!browser.waitForFinished(kBrowserMs))
+        browser.kill();
+    browser.waitForFinished();
+    return made;
 }
 
 bool makeChromiumProfile(const QString& home) {
