@@ -42,11 +42,13 @@ void put(const QString& path, const QByteArray& bytes, QStringList& lines) {
     lines << QStringLiteral("Wrote %1").arg(path);
 }
 
-void remove(const QString& path, QStringList& lines) {
+// folderMadeHere: the folder was made for this file and goes once empty; a folder the browser makes itself (Chromium's
+// NativeMessagingHosts) stays.
+void remove(const QString& path, QStringList& lines, bool folderMadeHere = true) {
     if (QFileInfo(path).isFile() && QFile::remove(path))
         lines << QStringLiteral("Removed %1").arg(path);
-    // The folder was made for this file; one that holds other files stays.
-    QDir().rmdir(QFileInfo(path).path());
+    if (folderMadeHere)
+        QDir().rmdir(QFileInfo(path).path());
 }
 
 // What a Firefox's user sees and does once its add-on is in place, and what is left without it.
@@ -220,7 +222,7 @@ bool BrowserConnection::disconnectBrowsers(QStringList& lines) const {
             remove(QDir(folder).filePath(name), lines);
     }
     for (const auto& [name, browser] : m_browsers.chromiumFolders()) {
-        remove(QDir(browser).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), lines);
+        remove(QDir(browser).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), lines, false);
         // Entries of every build's ID, known by the package they name.
         const QDir external(QDir(browser).filePath(QStringLiteral("External Extensions")));
         for (const QString& entry : external.entryList({QStringLiteral("*.json")}, QDir::Files)) {
