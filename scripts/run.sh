@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh --target vantorel
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Note: running as root, so Vantorel keeps its data under /root. Run this script as yourself;" \
+  echo "Note: running as root, so Vantorel keeps its data under $HOME. Run this script as yourself;" \
     "it asks for sudo only to install packages." >&2
 fi
 

@@ -195,8 +195,8 @@ bool BrowserConnection::connectBrowsers(QStringList& lines) const {
             next << QStringLiteral("%1: restart it; it adds the extension \"%2\" as it starts.").arg(name, product::name);
         }
         if (chromiumBrowsers.isEmpty() && !m_browsers.chromiumProgram().isEmpty())
-            notConnected << QStringLiteral("Not connected: %1: it has no profile in %2 yet. Start it once, close it, "
-                                           "then connect again.")
+            notConnected << QStringLiteral("Not connected: the Chromium-family browser %1: it has no profile in %2 "
+                                           "yet. Start it once, close it, then connect again.")
                                 .arg(m_browsers.chromiumProgram(), m_browsers.home());
     } catch (const RuntimeError& error) {
         lines << QStringLiteral("Stopped: %1").arg(error.description());

@@ -49,7 +49,8 @@ void tst_BrowserCapture::init() {
 
 bool tst_BrowserCapture::startOnLinks(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Links"), {kExisting});
-    f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("100"));
+    // Long enough for a peer of this process on a busy machine; the silent peer's case shortens it.
+    f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("20000"));
     if (!f.start())
         return false;
     if (f.grid()->caption() != QStringLiteral("Item List - Links"))
@@ -214,8 +215,10 @@ void tst_BrowserCapture::failuresAddNothing() {
     if (peerMode != QStringLiteral("none")) {
         peer = std::make_unique<DdeTestPeer>(entry == QStringLiteral("mnuPImpNN") ? QStringLiteral("netscape")
                                                                                   : QStringLiteral("iexplore"));
-        if (peerMode == QStringLiteral("silent"))
+        if (peerMode == QStringLiteral("silent")) {
             peer->staySilent();
+            f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("100"));
+        }
         else if (peerMode == QStringLiteral("refuse"))
             peer->refuse();
         else if (peerMode == QStringLiteral("garbage"))

@@ -241,8 +241,9 @@ void tst_BrowserConnection::installedBrowserWithoutProfileIsNamed() {
     QVERIFY(!connection().connectBrowsers(lines));
     QCOMPARE(lines, QStringList({"Not connected: Firefox (" + home("bin/firefox-esr") + "): it has no profile in " +
                                      m_home->path() + " yet. Start it once, close it, then connect again.",
-                                 "Not connected: " + home("bin/chromium") + ": it has no profile in " +
-                                     m_home->path() + " yet. Start it once, close it, then connect again."}));
+                                 "Not connected: the Chromium-family browser " + home("bin/chromium") +
+                                     ": it has no profile in " + m_home->path() +
+                                     " yet. Start it once, close it, then connect again."}));
 }
 
 void tst_BrowserConnection::findsTheInstalledLayout() {
