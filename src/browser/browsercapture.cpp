@@ -2,8 +2,8 @@
 
 #include "browser/ddelink.h"
 #include "browser/firefoxsession.h"
-#include "browserhost/hostreply.h"
 #include "browser/windowinforeply.h"
+#include "browserhost/hostreply.h"
 #include "support/errorlog.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"

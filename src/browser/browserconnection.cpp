@@ -192,7 +192,8 @@ bool BrowserConnection::connectBrowsers(QStringList& lines) const {
             put(QDir(folder).filePath(QStringLiteral("External Extensions/") + chromiumId + QStringLiteral(".json")),
                 json(external), lines);
             connected << QStringLiteral("Connected: %1, profiles in %2.").arg(name, folder);
-            next << QStringLiteral("%1: restart it; it adds the extension \"%2\" as it starts.").arg(name, product::name);
+            next << QStringLiteral("%1: restart it; it adds the extension \"%2\" as it starts.")
+                        .arg(name, product::name);
         }
         if (chromiumBrowsers.isEmpty() && !m_browsers.chromiumProgram().isEmpty())
             notConnected << QStringLiteral("Not connected: the Chromium-family browser %1: it has no profile in %2 "

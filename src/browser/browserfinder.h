@@ -3,8 +3,8 @@
 // profiles, the default Firefox profile's places.sqlite and the first Chromium-family profile's Bookmarks file.
 // Reads only; finds nothing it cannot see.
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <utility>

@@ -227,9 +227,10 @@ void frmSetup::loadSettings() {
                                 Ui::Buttons::Ok, Ui::Icon::None, product::name);
         return;
     }
-    txtMSIEBook->setText(offered(store.read(settings::system, QStringLiteral("sys_MS_bkmrk"),
-                                            orDefault(found.chromiumBookmarks, firstrun::favoritesIn(windowsDirectory))),
-                                 found.chromiumBookmarks));
+    txtMSIEBook->setText(
+        offered(store.read(settings::system, QStringLiteral("sys_MS_bkmrk"),
+                           orDefault(found.chromiumBookmarks, firstrun::favoritesIn(windowsDirectory))),
+                found.chromiumBookmarks));
     // A value that is no truth value leaves its box cleared.
     auto flag = [&](const QString& key) {
         return passOverMismatch([&] { return store.readFlag(settings::system, key, false); }, false);

@@ -218,8 +218,7 @@ void tst_BrowserCapture::failuresAddNothing() {
         if (peerMode == QStringLiteral("silent")) {
             peer->staySilent();
             f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("100"));
-        }
-        else if (peerMode == QStringLiteral("refuse"))
+        } else if (peerMode == QStringLiteral("refuse"))
             peer->refuse();
         else if (peerMode == QStringLiteral("garbage"))
             peer->sendRaw(QByteArray("\xde\xad\xbe\xef garbage"));

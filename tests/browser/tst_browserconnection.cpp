@@ -125,16 +125,16 @@ void tst_BrowserConnection::writesEachFoundBrowsersFiles() {
         QVERIFY2(lines.contains("Wrote " + path), qPrintable(lines.join(u'\n')));
     QCOMPARE(lines.filter(QStringLiteral("Wrote ")).size(), written.size());
     QVERIFY(!QFileInfo::exists(home(".config/google-chrome")));
-    for (const QString& connected : {"Connected: Firefox, profile " + firefoxProfile() + ".",
-                                     "Connected: Chromium, profiles in " + home(".config/chromium") + ".",
-                                     "Connected: Brave, profiles in " + home(".config/BraveSoftware/Brave-Browser") +
-                                         "."})
+    for (const QString& connected :
+         {"Connected: Firefox, profile " + firefoxProfile() + ".",
+          "Connected: Chromium, profiles in " + home(".config/chromium") + ".",
+          "Connected: Brave, profiles in " + home(".config/BraveSoftware/Brave-Browser") + "."})
         QVERIFY2(lines.contains(connected), qPrintable(lines.join(u'\n')));
     QVERIFY(lines.filter("Not connected").isEmpty());
     const QString firefoxSteps = lines.filter("Firefox, next").join(u' ');
-    for (const char* step : {"about:config", "xpinstall.signatures.required", "false", "restart Firefox",
-                             "badge on its menu button", "\"Vantorel added to Firefox\", then Enable",
-                             "Release Firefox runs no add-on", "as Firefox last saved it"})
+    for (const char* step :
+         {"about:config", "xpinstall.signatures.required", "false", "restart Firefox", "badge on its menu button",
+          "\"Vantorel added to Firefox\", then Enable", "Release Firefox runs no add-on", "as Firefox last saved it"})
         QVERIFY2(firefoxSteps.contains(QLatin1String(step)), step);
     QVERIFY(!lines.filter(QRegularExpression("^Chromium: restart")).isEmpty());
     QVERIFY(!lines.filter(QRegularExpression("^Brave: restart")).isEmpty());

@@ -78,8 +78,8 @@ void tst_BrowserFinder::firefoxProfile_data() {
     QTest::newRow("a new user's: ~/.config/mozilla/firefox, the installation's profile before the marked one")
         << "" << QStringList() << ".config/mozilla/firefox" << native;
     QTest::newRow("XDG_CONFIG_HOME's mozilla/firefox") << "cfg" << QStringList() << "cfg/mozilla/firefox" << native;
-    QTest::newRow("an older user's: ~/.mozilla/firefox") << "" << QStringList{".mozilla/firefox"} << ".mozilla/firefox"
-                                                         << native;
+    QTest::newRow("an older user's: ~/.mozilla/firefox")
+        << "" << QStringList{".mozilla/firefox"} << ".mozilla/firefox" << native;
     QTest::newRow("both: the old folder first, as Firefox takes it")
         << "" << QStringList{".mozilla/firefox", ".config/mozilla/firefox"} << ".mozilla/firefox" << native;
     QTest::newRow("snap") << "" << QStringList{"snap/firefox/common/.mozilla/firefox"}
@@ -96,8 +96,8 @@ void tst_BrowserFinder::firefoxProfile() {
     if (!realbrowsers::available())
         QSKIP("needs firefox-esr (bash scripts/install-deps.sh test)");
     QTemporaryDir home;
-    QVERIFY(realbrowsers::copyTree(configHome.isEmpty() ? m_firefoxHome.path() : m_firefoxConfigHome.path(),
-                                   home.path()));
+    QVERIFY(
+        realbrowsers::copyTree(configHome.isEmpty() ? m_firefoxHome.path() : m_firefoxConfigHome.path(), home.path()));
     const QString made = home.filePath(configHome.isEmpty() ? ".config/mozilla/firefox" : "cfg/mozilla/firefox");
     if (!movedTo.isEmpty()) {
         QDir().mkpath(QFileInfo(home.filePath(movedTo[0])).path());

@@ -80,12 +80,11 @@ void tst_FirefoxSession::takesTheSelectedPage_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("error");
-    const QByteArray a = "{\"tabs\":[" + tab("http://a/1", "A1") + "," + tab("http://a/2", "A2", "2") +
-                         "],\"selected\":2}";
+    const QByteArray a =
+        "{\"tabs\":[" + tab("http://a/1", "A1") + "," + tab("http://a/2", "A2", "2") + "],\"selected\":2}";
     const QByteArray b = "{\"tabs\":[" + tab("http://b/1", "B1", "2") + "],\"selected\":1}";
-    QTest::newRow("the selected window's selected tab, its current entry")
-        << session(a + "," + b, "1") << "http://a/2"
-        << "A2" << 0;
+    QTest::newRow("the selected window's selected tab, its current entry") << session(a + "," + b, "1") << "http://a/2"
+                                                                           << "A2" << 0;
     QTest::newRow("the second window") << session(a + "," + b, "2") << "http://b/1"
                                        << "B1" << 0;
     QTest::newRow("an entry back in the tab's history")
@@ -104,10 +103,9 @@ void tst_FirefoxSession::takesTheSelectedPage_data() {
         << "http://t/" << 0;
     QTest::newRow("an empty new tab") << session("{\"tabs\":[{\"entries\":[],\"index\":0}],\"selected\":1}") << ""
                                       << "" << rterr::DdeRefused;
-    QTest::newRow("the browser's own page") << session("{\"tabs\":[" + tab("about:newtab", "New Tab", "2") +
-                                                       "],\"selected\":1}")
-                                            << ""
-                                            << "" << rterr::DdeRefused;
+    QTest::newRow("the browser's own page")
+        << session("{\"tabs\":[" + tab("about:newtab", "New Tab", "2") + "],\"selected\":1}") << ""
+        << "" << rterr::DdeRefused;
     QTest::newRow("no window") << session("") << ""
                                << "" << rterr::DdeRefused;
     QTest::newRow("only a private window")

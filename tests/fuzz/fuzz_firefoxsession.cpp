@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::bytes(data, size);
     // The input both as a whole file and as the JSON inside one.
-    for (const std::optional<QByteArray>& json : {FirefoxSession::decompress(bytes), std::optional<QByteArray>(bytes)}) {
+    for (const std::optional<QByteArray>& json :
+         {FirefoxSession::decompress(bytes), std::optional<QByteArray>(bytes)}) {
         if (!json)
             continue;
         try {

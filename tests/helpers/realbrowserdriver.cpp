@@ -80,8 +80,8 @@ void RealBrowserDriver::loadsIntoTheRunningBrowser() {
     f.control<QLineEdit>(QStringLiteral("txtSearch"))->setText(QStringLiteral("typed"));
     choose(f, 0, navigator() ? QStringLiteral("mnuPLNN") : QStringLiteral("mnuPLMS"));
     QCOMPARE(f.env.ui.events, QStringList());
-    QCOMPARE(f.control<QLineEdit>(QStringLiteral("txtSearch"))->text(), fromSession() ? QStringLiteral("typed")
-                                                                                       : QString());
+    QCOMPARE(f.control<QLineEdit>(QStringLiteral("txtSearch"))->text(),
+             fromSession() ? QStringLiteral("typed") : QString());
 }
 
 QTEST_MAIN(RealBrowserDriver)

@@ -158,11 +158,15 @@ void tst_frmSetup::missingValuesShowTheBrowsersFound_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("defaultBrowser");
     // stored: the settings name stores that exist, or (found after the first run) none.
-    QTest::newRow("Firefox and Chromium") << QStringList{"firefox-esr", "chromium"} << true << "" << "optNN";
-    QTest::newRow("Chromium alone") << QStringList{"chromium"} << false << "" << "optMSIE";
-    QTest::newRow("stored values win") << QStringList{"firefox-esr", "chromium"} << true << "existing" << "optMSIE";
+    QTest::newRow("Firefox and Chromium") << QStringList{"firefox-esr", "chromium"} << true << ""
+                                          << "optNN";
+    QTest::newRow("Chromium alone") << QStringList{"chromium"} << false << ""
+                                    << "optMSIE";
+    QTest::newRow("stored values win") << QStringList{"firefox-esr", "chromium"} << true << "existing"
+                                       << "optMSIE";
     QTest::newRow("stored locations that name nothing give way to the stores found now")
-        << QStringList{"firefox-esr", "chromium"} << true << "missing" << "optMSIE";
+        << QStringList{"firefox-esr", "chromium"} << true << "missing"
+        << "optMSIE";
 }
 
 void tst_frmSetup::missingValuesShowTheBrowsersFound() {

@@ -71,15 +71,16 @@ bool makeFirefoxProfile(const QString& home, const QString& configHome) {
 
 bool makeChromiumProfile(const QString& home) {
     // No sandbox: it refuses to run as root, and guards nothing here, where the browser shows about:blank alone.
-    const QStringList arguments{QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
-                          QStringLiteral("--user-data-dir=") + home + QStringLiteral("/.config/chromium"),
-                          QStringLiteral("--no-first-run"),
-                          QStringLiteral("--no-default-browser-check"),
-                          QStringLiteral("--disable-background-networking"),
-                          QStringLiteral("--disable-component-update"),
-                          QStringLiteral("--disable-sync"),
-                          QStringLiteral("--dump-dom"),
-                          QStringLiteral("about:blank")};
+    const QStringList arguments{QStringLiteral("--headless=new"),
+                                QStringLiteral("--no-sandbox"),
+                                QStringLiteral("--user-data-dir=") + home + QStringLiteral("/.config/chromium"),
+                                QStringLiteral("--no-first-run"),
+                                QStringLiteral("--no-default-browser-check"),
+                                QStringLiteral("--disable-background-networking"),
+                                QStringLiteral("--disable-component-update"),
+                                QStringLiteral("--disable-sync"),
+                                QStringLiteral("--dump-dom"),
+                                QStringLiteral("about:blank")};
     return run(QStringLiteral("chromium"), arguments, home, QString()) &&
            QDir(home + QStringLiteral("/.config/chromium/Default")).exists();
 }
