@@ -2,8 +2,11 @@
 
 #include "browser/browseritems.h"
 #include "browser/ddelink.h"
+#include "browser/firefoxsession.h"
 #include "browser/windowinforeply.h"
+#include "browserhost/hostreply.h"
 #include "support/errorlog.h"
+#include "support/product.h"
 #include "support/runtimeerror.h"
 
 #include <QLineEdit>
@@ -18,11 +21,13 @@ struct BrowserCapture::Source {
     QString notRunningMessage;
     QString location;
     QString notRunningLocation;
+    bool firefoxSession = false;
 };
 
 BrowserCapture::BrowserCapture(const SettingsStore& settings, ErrorLog& log, ItemIntake& intake, QLineEdit& replyBox,
-                               std::function<void()> reload)
-    : m_settings(settings), m_log(log), m_intake(intake), m_replyBox(replyBox), m_reload(std::move(reload)) {
+                               std::function<void()> reload, std::function<BrowserFinder()> browsers)
+    : m_settings(settings), m_log(log), m_intake(intake), m_replyBox(replyBox), m_reload(std::move(reload)),
+      m_browsers(std::move(browsers)) {
 }
 
 void BrowserCapture::fromNavigator() {
@@ -36,6 +41,7 @@ void BrowserCapture::fromNavigator() {
                        "browser that is not currently running."),
         QStringLiteral("frmItemsList.mnuPImpNN_Click"),
         QStringLiteral("frmItemsList.mnuPimpNN_Click"),
+        true,
     };
     capture(navigator);
 }
@@ -57,14 +63,15 @@ void BrowserCapture::fromExplorer() {
 
 void BrowserCapture::capture(const Source& source) {
     try {
-        const QString reply = DdeLink(m_settings).exchange(source.service, source.item);
+        QString note;
+        const QString reply = ask(source, note);
         windowinforeply::Page page = source.cut(reply);
         m_replyBox.clear();
         if (source.import(m_intake, page.title, page.url, {}) != 0) {
             m_reload();
-            m_log.gsLogError(0, source.successMessage, source.location, true);
+            m_log.gsLogError(0, source.successMessage + note, source.location, true);
         } else {
-            m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry."), source.location, true);
+            m_log.gsLogError(0, QStringLiteral("URL not imported -- duplicate entry.") + note, source.location, true);
         }
     } catch (const RunStopped& stopped) {
         // The item never reached the file: the failure is told once, and the window shows what the file holds.
@@ -75,5 +82,24 @@ void BrowserCapture::capture(const Source& source) {
             m_log.gsLogError(0, source.notRunningMessage, source.notRunningLocation, true);
         else
             m_log.gsLogError(error.number(), error.description(), source.location, true);
+    }
+}
+
+QString BrowserCapture::ask(const Source& source, QString& note) {
+    try {
+        return DdeLink(m_settings).exchange(source.service, source.item);
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::NoDdeAnswer || !source.firefoxSession)
+            throw;
+        const FirefoxSession session(m_browsers().firefoxProfiles());
+        if (!session.isRunning())
+            throw;
+        // The same reply the add-on's host would give, so that the page is cut and cleaned the same way.
+        const FirefoxSession::Page page = session.shownPage();
+        // One line: the report is also a line of the error log.
+        note = QStringLiteral(" %1's add-on did not answer, so the page was read as Firefox last saved it (it saves "
+                              "its open pages every 15 seconds).")
+                   .arg(product::name);
+        return hostreply::windowInfo(hostreply::Application::Navigator, page.url, page.title);
     }
 }

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 namespace {
 // The native-messaging name the extension asks for, and the manifest file that carries it.
@@ -43,11 +42,36 @@ void put(const QString& path, const QByteArray& bytes, QStringList& lines) {
     lines << QStringLiteral("Wrote %1").arg(path);
 }
 
-void remove(const QString& path, QStringList& lines) {
+// folderMadeHere: the folder was made for this file and goes once empty; a folder the browser makes itself (Chromium's
+// NativeMessagingHosts) stays.
+void remove(const QString& path, QStringList& lines, bool folderMadeHere = true) {
     if (QFileInfo(path).isFile() && QFile::remove(path))
         lines << QStringLiteral("Removed %1").arg(path);
-    // The folder was made for this file; one that holds other files stays.
-    QDir().rmdir(QFileInfo(path).path());
+    if (folderMadeHere)
+        QDir().rmdir(QFileInfo(path).path());
+}
+
+// What a Firefox's user sees and does once its add-on is in place, and what is left without it.
+QString firefoxNextSteps() {
+    return QStringLiteral(
+               "Firefox, next: (1) open about:config, accept the warning, find xpinstall.signatures.required and "
+               "set it to false: Firefox ESR (Debian's firefox-esr), Developer Edition and Nightly run an add-on "
+               "that Mozilla has not signed only then; (2) restart Firefox; (3) the add-on arrives switched off, "
+               "and Firefox shows only a badge on its menu button (the three lines at the top right): open that "
+               "menu, choose \"%1 added to Firefox\", then Enable. Release Firefox runs no add-on that Mozilla has "
+               "not signed: there, \"Import current item from\" Navigator works without the add-on and takes the "
+               "page as Firefox last saved it (it saves its open pages every 15 seconds).")
+        .arg(product::name);
+}
+
+// Why a Firefox of a sandbox is left alone, said plainly.
+QString sandboxed(const FirefoxHome& home) {
+    return QStringLiteral(
+               "Not connected: %1 in %2: it runs in a sandbox that starts no program of your home, Vantorel's "
+               "browser host included (only the desktop's WebExtensions portal could, and Vantorel does not use it). "
+               "\"Import current item from\" Navigator still takes the page it shows, as Firefox last saved it, and "
+               "loading an item starts Firefox with its address.")
+        .arg(home.name(), home.folder);
 }
 
 } // namespace
@@ -61,42 +85,50 @@ BrowserConnection::Install BrowserConnection::locate(const QString& programDirec
     return {program.filePath(QStringLiteral("vantorel-browser-host")), program.filePath(QStringLiteral("browser"))};
 }
 
-BrowserConnection::BrowserConnection(const QString& home, const QString& configHome, Install install)
-    : m_home(home), m_configHome(configHome), m_install(std::move(install)) {
+BrowserConnection::BrowserConnection(BrowserFinder browsers, Install install)
+    : m_browsers(std::move(browsers)), m_install(std::move(install)) {
 }
 
 BrowserConnection BrowserConnection::forThisUser() {
-    return BrowserConnection(QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                             locate(QCoreApplication::applicationDirPath()));
+    return BrowserConnection(BrowserFinder::forThisUser(), locate(QCoreApplication::applicationDirPath()));
 }
 
-void BrowserConnection::connectAndShow(Ui& ui) {
+void BrowserConnection::connectAndShow(Ui& ui, const BrowserFinder& browsers) {
     QStringList lines;
-    const bool connected = forThisUser().connectBrowsers(lines);
+    const bool connected =
+        BrowserConnection(browsers, locate(QCoreApplication::applicationDirPath())).connectBrowsers(lines);
     ui.messageBox(lines.join(u'\n'), Ui::Buttons::Ok, connected ? Ui::Icon::Information : Ui::Icon::Exclamation,
                   product::title);
 }
 
-QList<BrowserConnection::Chromium> BrowserConnection::chromiumBrowsers() const {
-    QList<Chromium> found;
-    for (const auto& [name, folder] : BrowserFinder(m_home, m_configHome, {}).chromiumFolders())
-        found.append({name, folder});
-    return found;
-}
-
-QString BrowserConnection::firefoxManifestPath() const {
-    return QDir(m_home).filePath(QStringLiteral(".mozilla/native-messaging-hosts/") + kManifestFile);
-}
-
-QStringList BrowserConnection::firefoxProfileFolders(bool defaultOnly) const {
-    QStringList profiles;
-    for (const QString& profile : BrowserFinder(m_home, m_configHome, {}).firefoxProfiles()) {
-        // Nothing outside the home is touched, whatever profiles.ini names.
-        const QString folder = QDir::cleanPath(profile);
-        if (folder.startsWith(QDir::cleanPath(m_home) + u'/') && !profiles.contains(folder))
-            profiles << folder;
+QList<BrowserConnection::Firefox> BrowserConnection::firefoxes() const {
+    QList<Firefox> found;
+    const QString home = QDir::cleanPath(m_browsers.home()) + u'/';
+    for (const FirefoxHome& firefox : m_browsers.firefoxHomes()) {
+        const QString profile = firefox.profiles.value(0);
+        QString whyNot;
+        if (firefox.kind != FirefoxHome::Kind::Native)
+            whyNot = sandboxed(firefox);
+        else if (profile.isEmpty())
+            whyNot = QStringLiteral("Not connected: Firefox in %1: it names no profile folder that exists. Start "
+                                    "Firefox once, close it, then connect again.")
+                         .arg(firefox.folder);
+        else if (!profile.startsWith(home))
+            // Nothing outside the home is touched, whatever profiles.ini names.
+            whyNot = QStringLiteral("Not connected: Firefox in %1: its default profile %2 lies outside your home, "
+                                    "where Vantorel writes nothing.")
+                         .arg(firefox.folder, profile);
+        else if (profile.endsWith(QStringLiteral(".default-release")))
+            // Firefox names the profile it makes for itself after its release channel.
+            whyNot = QStringLiteral("Not connected: Firefox in %1: its default profile %2 is release (or beta) "
+                                    "Firefox's, which runs only add-ons that Mozilla has signed, and Vantorel's is "
+                                    "not. \"Import current item from\" Navigator works without the add-on and takes "
+                                    "the page as Firefox last saved it (every 15 seconds); loading an item starts "
+                                    "Firefox with its address.")
+                         .arg(firefox.folder, profile);
+        found.append({firefox, whyNot.isEmpty() ? profile : QString(), whyNot});
     }
-    return defaultOnly ? profiles.mid(0, 1) : profiles;
+    return found;
 }
 
 bool BrowserConnection::connectBrowsers(QStringList& lines) const {
@@ -122,72 +154,85 @@ bool BrowserConnection::connectBrowsers(QStringList& lines) const {
                                {QStringLiteral("description"), product::name + QStringLiteral(" browser host")},
                                {QStringLiteral("path"), m_install.host},
                                {QStringLiteral("type"), QStringLiteral("stdio")}};
+    QStringList connected;
+    QStringList notConnected;
     QStringList next;
     try {
-        const QStringList profiles = firefoxProfileFolders(true);
-        if (!profiles.isEmpty()) {
-            QJsonObject firefox = manifest;
-            firefox.insert(QStringLiteral("allowed_extensions"), QJsonArray{firefoxId});
-            put(firefoxManifestPath(), json(firefox), lines);
-            put(QDir(profiles.first()).filePath(QStringLiteral("extensions/") + firefoxId + QStringLiteral(".xpi")),
+        const QList<Firefox> firefoxes = this->firefoxes();
+        for (const Firefox& firefox : firefoxes) {
+            if (firefox.profile.isEmpty()) {
+                notConnected << firefox.whyNot;
+                continue;
+            }
+            if (connected.isEmpty()) {
+                QJsonObject firefoxManifest = manifest;
+                firefoxManifest.insert(QStringLiteral("allowed_extensions"), QJsonArray{firefoxId});
+                put(QDir(m_browsers.firefoxManifestFolder()).filePath(kManifestFile), json(firefoxManifest), lines);
+            }
+            put(QDir(firefox.profile).filePath(QStringLiteral("extensions/") + firefoxId + QStringLiteral(".xpi")),
                 readAll(QDir(m_install.packages).filePath(QStringLiteral("vantorel.xpi"))), lines);
-            next << QStringLiteral("Firefox: restart it; when it says that the add-on \"%1\" was added, choose Enable "
-                                   "(or enable it "
-                                   "under Add-ons and themes).")
-                        .arg(product::name);
-            next << QStringLiteral(
-                "Firefox only runs add-ons that Mozilla has signed, and this one is not: Firefox ESR, Developer "
-                "Edition and Nightly run it once xpinstall.signatures.required is set to false in about:config; "
-                "release Firefox keeps it disabled.");
+            connected << QStringLiteral("Connected: Firefox, profile %1.").arg(firefox.profile);
         }
+        if (!connected.isEmpty())
+            next << firefoxNextSteps();
+        if (firefoxes.isEmpty() && !m_browsers.firefoxProgram().isEmpty())
+            notConnected << QStringLiteral("Not connected: Firefox (%1): it has no profile in %2 yet. Start it once, "
+                                           "close it, then connect again.")
+                                .arg(m_browsers.firefoxProgram(), m_browsers.home());
         const QString crx = QDir(m_install.packages).filePath(kCrxFile);
-        for (const Chromium& browser : chromiumBrowsers()) {
+        const auto chromiumBrowsers = m_browsers.chromiumFolders();
+        for (const auto& [name, folder] : chromiumBrowsers) {
             QJsonObject chromium = manifest;
             chromium.insert(QStringLiteral("allowed_origins"),
                             QJsonArray{QStringLiteral("chrome-extension://%1/").arg(chromiumId)});
-            put(QDir(browser.folder).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), json(chromium),
-                lines);
+            put(QDir(folder).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), json(chromium), lines);
             const QJsonObject external{
                 {QStringLiteral("external_crx"), crx},
                 {QStringLiteral("external_version"), extension.value(QStringLiteral("version"))}};
-            put(QDir(browser.folder)
-                    .filePath(QStringLiteral("External Extensions/") + chromiumId + QStringLiteral(".json")),
+            put(QDir(folder).filePath(QStringLiteral("External Extensions/") + chromiumId + QStringLiteral(".json")),
                 json(external), lines);
+            connected << QStringLiteral("Connected: %1, profiles in %2.").arg(name, folder);
             next << QStringLiteral("%1: restart it; it adds the extension \"%2\" as it starts.")
-                        .arg(browser.name, product::name);
+                        .arg(name, product::name);
         }
+        if (chromiumBrowsers.isEmpty() && !m_browsers.chromiumProgram().isEmpty())
+            notConnected << QStringLiteral("Not connected: the Chromium-family browser %1: it has no profile in %2 "
+                                           "yet. Start it once, close it, then connect again.")
+                                .arg(m_browsers.chromiumProgram(), m_browsers.home());
     } catch (const RuntimeError& error) {
         lines << QStringLiteral("Stopped: %1").arg(error.description());
         return false;
     }
-    if (next.isEmpty()) {
+    if (connected.isEmpty() && notConnected.isEmpty()) {
         lines << QStringLiteral("No Firefox or Chromium-family browser has a profile in %1 yet: start your "
                                 "browser once, close it, then connect again.")
-                     .arg(m_home);
+                     .arg(m_browsers.home());
         return false;
     }
-    lines << next;
-    return true;
+    lines << connected << notConnected << next;
+    return !connected.isEmpty();
 }
 
 bool BrowserConnection::disconnectBrowsers(QStringList& lines) const {
-    remove(firefoxManifestPath(), lines);
-    for (const QString& profile : firefoxProfileFolders(false)) {
+    remove(QDir(m_browsers.firefoxManifestFolder()).filePath(kManifestFile), lines);
+    // ~/.mozilla made for the manifest alone goes with it; one that holds anything else stays.
+    QDir().rmdir(QFileInfo(m_browsers.firefoxManifestFolder()).path());
+    for (const QString& profile : m_browsers.firefoxProfiles()) {
         const QString folder = QDir(profile).filePath(QStringLiteral("extensions"));
         for (const QString& name : QDir(folder).entryList({QStringLiteral("vantorel@*.xpi")}, QDir::Files))
             remove(QDir(folder).filePath(name), lines);
     }
-    for (const Chromium& browser : chromiumBrowsers()) {
-        remove(QDir(browser.folder).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), lines);
+    for (const auto& [name, browser] : m_browsers.chromiumFolders()) {
+        remove(QDir(browser).filePath(QStringLiteral("NativeMessagingHosts/") + kManifestFile), lines, false);
         // Entries of every build's ID, known by the package they name.
-        const QDir external(QDir(browser.folder).filePath(QStringLiteral("External Extensions")));
-        for (const QString& name : external.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-            const QString named = QJsonDocument::fromJson(readAll(external.filePath(name)))
+        const QDir external(QDir(browser).filePath(QStringLiteral("External Extensions")));
+        for (const QString& entry : external.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            const QString named = QJsonDocument::fromJson(readAll(external.filePath(entry)))
                                       .object()
                                       .value(QStringLiteral("external_crx"))
                                       .toString();
             if (QFileInfo(named).fileName() == kCrxFile)
-                remove(external.filePath(name), lines);
+                remove(external.filePath(entry), lines);
         }
     }
     if (lines.isEmpty())

@@ -51,37 +51,52 @@ QList<IniSection> readIni(const QString& path) {
     return sections;
 }
 
-QString profileFolder(const QString& root, const QString& path, bool relative) {
-    return relative && !QDir::isAbsolutePath(path) ? QDir(root).filePath(path) : path;
-}
-
 // The profiles of one Firefox folder, most likely the user's first: the profile each installation uses, the one
-// marked as default, then the others in file order.
+// marked as default, then the others in file order; only those that exist.
 QStringList firefoxProfiles(const QString& root) {
+    const auto folderOf = [&root](const QString& path, bool relative) {
+        return QDir::cleanPath(relative && !QDir::isAbsolutePath(path) ? QDir(root).filePath(path) : path);
+    };
     const QList<IniSection> profiles = readIni(QDir(root).filePath(QStringLiteral("profiles.ini")));
     QStringList installed;
     for (const IniSection& section : profiles)
         if (section.name.startsWith(QStringLiteral("Install")) && !section.value(QStringLiteral("Default")).isEmpty())
-            installed.append(profileFolder(root, section.value(QStringLiteral("Default")), true));
+            installed.append(folderOf(section.value(QStringLiteral("Default")), true));
     for (const IniSection& section : readIni(QDir(root).filePath(QStringLiteral("installs.ini"))))
         if (!section.value(QStringLiteral("Default")).isEmpty())
-            installed.append(profileFolder(root, section.value(QStringLiteral("Default")), true));
+            installed.append(folderOf(section.value(QStringLiteral("Default")), true));
     QStringList marked;
     QStringList others;
     for (const IniSection& section : profiles) {
         const QString path = section.value(QStringLiteral("Path"));
         if (!section.name.startsWith(QStringLiteral("Profile")) || path.isEmpty())
             continue;
-        const QString folder = profileFolder(root, path, section.value(QStringLiteral("IsRelative")) != u'0');
+        const QString folder = folderOf(path, section.value(QStringLiteral("IsRelative")) != u'0');
         (section.value(QStringLiteral("Default")) == u'1' ? marked : others).append(folder);
     }
-    return installed + marked + others;
+    QStringList found;
+    for (const QString& folder : installed + marked + others)
+        if (!found.contains(folder) && QFileInfo(folder).isDir())
+            found.append(folder);
+    return found;
 }
 
 bool isRunnableFile(const QFileInfo& file) {
     return file.isFile() && file.isExecutable();
 }
 } // namespace
+
+QString FirefoxHome::name() const {
+    switch (kind) {
+    case Kind::Snap:
+        return QStringLiteral("Firefox (snap)");
+    case Kind::Flatpak:
+        return QStringLiteral("Firefox (Flatpak)");
+    case Kind::Native:
+        break;
+    }
+    return QStringLiteral("Firefox");
+}
 
 BrowserFinder::BrowserFinder(QString home, QString configHome, QStringList programFolders)
     : m_home(std::move(home)), m_configHome(std::move(configHome)), m_programFolders(std::move(programFolders)) {
@@ -105,14 +120,10 @@ QString BrowserFinder::chromiumProgram() const {
 }
 
 QString BrowserFinder::firefoxBookmarks() const {
-    // Firefox keeps its profiles in the old folder while it exists, and under the configuration folder otherwise.
-    for (const QString& root : {QDir(m_home).filePath(QStringLiteral(".mozilla/firefox")),
-                                QDir(configFolder()).filePath(QStringLiteral("mozilla/firefox"))}) {
-        for (const QString& profile : ::firefoxProfiles(root)) {
-            const QString places = QDir(profile).filePath(QStringLiteral("places.sqlite"));
-            if (QFileInfo(places).isFile())
-                return QDir::cleanPath(places);
-        }
+    for (const QString& profile : firefoxProfiles()) {
+        const QString places = QDir(profile).filePath(QStringLiteral("places.sqlite"));
+        if (QFileInfo(places).isFile())
+            return places;
     }
     return QString();
 }
@@ -132,8 +143,32 @@ QString BrowserFinder::chromiumBookmarks() const {
     return QString();
 }
 
+QList<FirefoxHome> BrowserFinder::firefoxHomes() const {
+    const QDir home(m_home);
+    const QList<std::pair<FirefoxHome::Kind, QString>> folders = {
+        {FirefoxHome::Kind::Native, home.filePath(QStringLiteral(".mozilla/firefox"))},
+        {FirefoxHome::Kind::Native, QDir(configFolder()).filePath(QStringLiteral("mozilla/firefox"))},
+        {FirefoxHome::Kind::Snap, home.filePath(QStringLiteral("snap/firefox/common/.mozilla/firefox"))},
+        {FirefoxHome::Kind::Flatpak, home.filePath(QStringLiteral(".var/app/org.mozilla.firefox/.mozilla/firefox"))}};
+    QList<FirefoxHome> found;
+    for (const auto& [kind, folder] : folders)
+        if (QFileInfo(QDir(folder).filePath(QStringLiteral("profiles.ini"))).isFile())
+            found.append({kind, QDir::cleanPath(folder), ::firefoxProfiles(folder)});
+    return found;
+}
+
 QStringList BrowserFinder::firefoxProfiles() const {
-    return ::firefoxProfiles(QDir(m_home).filePath(QStringLiteral(".mozilla/firefox")));
+    QStringList profiles;
+    for (const FirefoxHome& home : firefoxHomes())
+        profiles += home.profiles;
+    return profiles;
+}
+
+QString BrowserFinder::firefoxManifestFolder() const {
+    // Firefox ESR reads ~/.mozilla/native-messaging-hosts with its profiles in either place, and never the
+    // configuration folder's mozilla/native-messaging-hosts; a ~/.mozilla that holds no firefox folder does not
+    // move its profiles back there.
+    return QDir(m_home).filePath(QStringLiteral(".mozilla/native-messaging-hosts"));
 }
 
 QList<std::pair<QString, QString>> BrowserFinder::chromiumFolders() const {

@@ -2,6 +2,8 @@
 
 #include "store/itemline.h"
 
+#include <QRegularExpression>
+
 namespace {
 enum class Browser { Navigator, Explorer };
 
@@ -49,8 +51,11 @@ QString explorerTitle(const QString& title) {
 }
 
 QString url(const QString& url) {
+    // Old file addresses wrote a drive's colon as "|" (file:///C|/web/a.htm); every other "|" is the page's own.
+    static const QRegularExpression driveBar(QStringLiteral("^(file:/*[A-Za-z])\\|(?=[/\\\\]|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QString cleaned = url;
-    cleaned.replace(u'|', u':');
+    cleaned.replace(driveBar, QStringLiteral("\\1:"));
     return itemline::storableURL(cleaned);
 }
 

@@ -111,8 +111,9 @@ frmItemsList::frmItemsList(AppContext& context, SingleCopy& singleCopy, QWidget*
     connect(m_trayIcon, &TrayIcon::showRequested, this, &frmItemsList::trayIcon_DblClick);
     connect(m_trayIcon, &TrayIcon::trayLost, this, &frmItemsList::trayIcon_Lost);
     m_browsers = std::make_unique<BrowserLoader>(context.settings, context.log, context.ui, *txtSearch);
-    m_capture = std::make_unique<BrowserCapture>(context.settings, context.log, m_intake, *txtSearch,
-                                                 [this] { reloadOpenCategory(); });
+    m_capture = std::make_unique<BrowserCapture>(
+        context.settings, context.log, m_intake, *txtSearch, [this] { reloadOpenCategory(); },
+        [this] { return m_context.browserFinder(); });
     connect(&m_follower, &CategoryFollower::openCategoryChanged, this, &frmItemsList::follower_OpenCategoryChanged);
     connect(&m_follower, &CategoryFollower::openCategoryRemoved, this, &frmItemsList::follower_OpenCategoryRemoved);
     connect(&m_follower, &CategoryFollower::listingChanged, this, &frmItemsList::follower_ListingChanged);

@@ -211,8 +211,14 @@ void frmSetup::loadSettings() {
         0);
     optNN->setChecked(browser == 1);
     optMSIE->setChecked(browser == 2);
-    txtNNBook->setText(store.read(settings::system, QStringLiteral("sys_NN_bkmrk"),
-                                  orDefault(found.firefoxBookmarks, QStringLiteral("bookmark.htm"))));
+    // A stored location that names nothing (the first run's default, a browser's store since removed) gives way to
+    // the store found now: a browser first started after Vantorel is offered too.
+    auto offered = [](const QString& stored, const QString& foundNow) {
+        return foundNow.isEmpty() || QFileInfo::exists(stored) ? stored : foundNow;
+    };
+    txtNNBook->setText(offered(store.read(settings::system, QStringLiteral("sys_NN_bkmrk"),
+                                          orDefault(found.firefoxBookmarks, QStringLiteral("bookmark.htm"))),
+                               found.firefoxBookmarks));
 
     const QString windowsDirectory = m_context.windowsDirectory();
     if (windowsDirectory.isEmpty()) {
@@ -221,8 +227,10 @@ void frmSetup::loadSettings() {
                                 Ui::Buttons::Ok, Ui::Icon::None, product::name);
         return;
     }
-    txtMSIEBook->setText(store.read(settings::system, QStringLiteral("sys_MS_bkmrk"),
-                                    orDefault(found.chromiumBookmarks, firstrun::favoritesIn(windowsDirectory))));
+    txtMSIEBook->setText(
+        offered(store.read(settings::system, QStringLiteral("sys_MS_bkmrk"),
+                           orDefault(found.chromiumBookmarks, firstrun::favoritesIn(windowsDirectory))),
+                found.chromiumBookmarks));
     // A value that is no truth value leaves its box cleared.
     auto flag = [&](const QString& key) {
         return passOverMismatch([&] { return store.readFlag(settings::system, key, false); }, false);
@@ -335,7 +343,7 @@ void frmSetup::cmdPathMSIE_Click() {
 }
 
 void frmSetup::cmdConnectBrowsers_Click() {
-    BrowserConnection::connectAndShow(m_context.ui);
+    BrowserConnection::connectAndShow(m_context.ui, m_browsers);
 }
 
 void frmSetup::cmdNNBook_Click() {

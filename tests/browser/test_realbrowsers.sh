@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The real Firefox ESR and Chromium, headless, each in a home of its own connected by `vantorel --connect-browsers`,
-# showing a page titled "Daily News" from a local HTTP server: the extension starts the host, the program's capture
-# command stores the page as an item, and its load command makes the running browser request an address, with no
-# second browser started.
+# The real Firefox ESR and Chromium, headless, each in a home of its own made by starting the browser once as a new
+# user does, connected by `vantorel --connect-browsers`, showing a page from a local HTTP server whose title and
+# address hold quotes, commas, an apostrophe, "!", "|", "&", a fragment and non-ASCII letters: the extension starts
+# the host, the program's capture command stores the page as an item, and its load command makes the running browser
+# request an address, with no second browser started. Firefox runs with both of its layouts: a new user's profiles
+# in ~/.config/mozilla/firefox, and an older user's in ~/.mozilla/firefox (made by moving the folder there, as a
+# user whose Firefox predates the new place has it). Then a Firefox without the add-on: capture reads the page from
+# the session file Firefox saves, and loading starts the browser program with the address.
 set -euo pipefail
 program=$1
 build=${VANTOREL_BUILD_DIR:?the build folder}
 driver=$build/tests/realbrowserdriver
-for tool in firefox-esr chromium python3; do
+for tool in firefox-esr chromium python3 lz4jsoncat; do
   command -v "$tool" >/dev/null || { echo "this test needs $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 [ -x "$driver" ] || { echo "no $driver"; exit 1; }
@@ -31,10 +35,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=offscreen VANTOREL_FAKE_BROWSER_LOG=$work/started-browser
 
-# The site: one page titled "Daily News"; every request line goes to the log.
+# The site: one page whose title and address hold what a capture must keep or clean; every request line goes to the
+# log.
+title="Tom's \"Daily\" News, Vol. 2! – Zürich café"
 mkdir "$work/www"
-printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Daily News</title></head><body>News</body></html>' \
-  >"$work/www/news.html"
+printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body>News</body></html>' \
+  "$title" >"$work/www/k5.html"
 python3 -u - "$work/www" "$work/requests" >"$work/port" 2>"$work/server.log" <<'PY' &
 import functools, http.server, sys
 root, log = sys.argv[1], sys.argv[2]
@@ -47,10 +53,16 @@ print(server.server_port, flush=True)
 server.serve_forever()
 PY
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 [ -n "$port" ] || fail "the HTTP server did not start"
 site=http://127.0.0.1:$port
+page="$site/k5.html?z=1|2&a=b,c#top"
+# As each browser's capture stores it: the host writes a URL's "," as %2C and a title's quote as an apostrophe;
+# Navigator's cleaning then drops "'" and "!" and makes "," a blank, Internet Explorer's drops all three.
+stored_url="$site/k5.html?z=1|2&a=b%2Cc#top"
+navigator_title="Toms Daily News  Vol. 2 – Zürich café"
+explorer_title="Toms Daily News Vol. 2 – Zürich café"
 
 # Asks the host of an application for the window information, as the program does; prints the reply frame.
 ask() {
@@ -74,55 +86,95 @@ PY
 main_processes() { pgrep -u "$(id -u)" -f -- "$1" | while read -r pid; do
   tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qE -- '-contentproc|--type=' || echo "$pid"; done | wc -l; }
 
-run_browser() {
-  local name=$1 application=$2 home=$work/$1
-  mkdir -p "$home"
-  if [ "$name" = firefox ]; then
-    mkdir -p "$home/.mozilla/firefox/test.default"
-    printf '[Profile0]\nName=default\nIsRelative=1\nPath=test.default\nDefault=1\n' >"$home/.mozilla/firefox/profiles.ini"
-    # This test's Firefox takes the unsigned add-on from its profile without asking.
-    printf 'user_pref("xpinstall.signatures.required", false);\nuser_pref("extensions.autoDisableScopes", 0);\n' \
-      >"$home/.mozilla/firefox/test.default/user.js"
-  else
-    mkdir -p "$home/.config/chromium"
-  fi
+# A new user's Firefox profile, made by Firefox started once; prints the folder of the profile it starts with.
+new_firefox_home() {
+  local home=$1
+  HOME=$home firefox-esr --headless --screenshot "$work/shot.png" about:blank >"$work/firefox-first.log" 2>&1 ||
+    fail "Firefox did not make a profile"
+  local profile
+  profile=$(ls -d "$home"/.config/mozilla/firefox/*.default-esr 2>/dev/null | head -n 1)
+  [ -n "$profile" ] || fail "Firefox made no profile in ~/.config/mozilla/firefox"
+  [ ! -e "$home/.mozilla" ] || fail "a new user's Firefox made ~/.mozilla"
+  echo "$profile"
+}
+
+# The user's own answers in Firefox, as preferences: ESR runs the unsigned add-on (about:config), and takes it
+# from its profile switched on at start (the user's Enable after the menu's "Vantorel added to Firefox").
+accept_addon() {
+  printf '%s\n' 'user_pref("xpinstall.signatures.required", false);' 'user_pref("extensions.autoDisableScopes", 0);' \
+    'user_pref("extensions.startupScanScopes", 1);' >>"$1/user.js"
+}
+
+settings() {
   # The program's time-out is set long for a busy machine (here and by the driver); the host the browser starts
   # learns its four fifths from the environment it inherits.
-  mkdir -p "$home/.config/Vantorel"
-  printf '[Browsers]\r\nDDETimeout=20000\r\n' >"$home/.config/Vantorel/Vantorel.ini"
+  mkdir -p "$1/.config/Vantorel"
+  printf '[Browsers]\r\nDDETimeout=20000\r\n' >"$1/.config/Vantorel/Vantorel.ini"
   export VANTOREL_HOST_TIMEOUT_MS=16000
-  HOME=$home "$program" --connect-browsers >"$work/$name-connect.log" || fail "--connect-browsers failed for $name"
+}
 
-  if [ "$name" = firefox ]; then
-    HOME=$home firefox-esr --headless --no-remote --profile "$home/.mozilla/firefox/test.default" \
-      "$site/news.html" >"$work/$name.log" 2>&1 &
-  else
-    # Headless Chromium takes the package that --connect-browsers registered, from this user-data folder.
+# name: a label; application: netscape or iexplore; layout: config, old (Firefox) or chromium.
+run_browser() {
+  local name=$1 application=$2 layout=$3 home=$work/$1
+  mkdir -p "$home"
+  local expected_title=$navigator_title
+  if [ "$layout" = chromium ]; then
+    expected_title=$explorer_title
     local sandbox=()
     [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-    HOME=$home chromium --headless=new "${sandbox[@]}" --user-data-dir="$home/.config/chromium" --no-first-run \
-      --no-default-browser-check "$site/news.html" >"$work/$name.log" 2>&1 &
+    chromium_args=(--headless=new "${sandbox[@]}" --user-data-dir="$home/.config/chromium" --no-first-run
+      --no-default-browser-check --disable-background-networking --disable-component-update --disable-sync)
+    HOME=$home chromium "${chromium_args[@]}" --dump-dom about:blank >"$work/$name-first.log" 2>&1 ||
+      fail "Chromium did not make a profile"
+    [ -d "$home/.config/chromium/Default" ] || fail "Chromium made no Default profile"
+  else
+    local profile
+    profile=$(new_firefox_home "$home")
+    if [ "$layout" = old ]; then
+      mkdir "$home/.mozilla"
+      mv "$home/.config/mozilla/firefox" "$home/.mozilla/firefox"
+      profile=$home/.mozilla/firefox/$(basename "$profile")
+    fi
+    accept_addon "$profile"
+  fi
+  settings "$home"
+  HOME=$home "$program" --connect-browsers >"$work/$name-connect.log" || fail "--connect-browsers failed for $name"
+  if [ "$layout" = chromium ]; then
+    grep -q "^Connected: Chromium" "$work/$name-connect.log" || fail "$name: Chromium not named as connected"
+  else
+    grep -qF "Connected: Firefox, profile $profile." "$work/$name-connect.log" ||
+      fail "$name: Firefox's profile not named as connected"
+    grep -qF '"Vantorel added to Firefox", then Enable' "$work/$name-connect.log" ||
+      fail "$name: the output does not say what to click"
+  fi
+
+  if [ "$layout" = chromium ]; then
+    # Headless Chromium takes the package that --connect-browsers registered, from this user-data folder.
+    HOME=$home chromium "${chromium_args[@]}" "$page" >"$work/$name.log" 2>&1 &
+  else
+    # Started as the user starts it: Firefox picks its own default profile.
+    HOME=$home firefox-esr --headless "$page" >"$work/$name.log" 2>&1 &
   fi
   local browser=$!
   pids+=("$browser")
 
   # The extension starts the host; the page is loaded once the host tells its title.
   local reply=""
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 600); do
     if [ -S "$XDG_RUNTIME_DIR/vantorel/dde/$application" ]; then
       reply=$(ask "$application" || true)
-      [[ $reply == *"Daily News"* ]] && break
+      [[ $reply == *"Zürich"* ]] && break
     fi
     sleep 0.1
   done
-  [[ $reply == *"Daily News"* ]] || fail "$name: the host never told the page (last reply: $reply)"
+  [[ $reply == *"Zürich"* ]] || fail "$name: the host never told the page (last reply: $reply)"
 
   local before
   before=$(main_processes "$home")
-  VANTOREL_E2E_APPLICATION=$application VANTOREL_E2E_PAGE=$site/news.html \
+  HOME=$home VANTOREL_E2E_APPLICATION=$application VANTOREL_E2E_URL=$stored_url VANTOREL_E2E_TITLE=$expected_title \
     VANTOREL_E2E_LOAD="$site/later.html?from=$name&x=1,2" "$driver" >"$work/$name-driver.log" 2>&1 ||
     fail "$name: the program's capture or load failed"
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     grep -qF "GET /later.html?from=$name&x=1,2 " "$work/requests" 2>/dev/null && break
     sleep 0.1
   done
@@ -132,10 +184,45 @@ run_browser() {
 
   kill "$browser"
   wait "$browser" 2>/dev/null || true
-  HOME=$home "$program" --disconnect-browsers >/dev/null || fail "--disconnect-browsers failed for $name"
-  echo "$name: captured \"Daily News\" and loaded an address into the running browser"
+  HOME=$home "$program" --disconnect-browsers >"$work/$name-disconnect.log" || fail "--disconnect-browsers failed"
+  local left
+  left=$(find "$home" -name 'com.example.tarnwick.vantorel.json' -o -name 'vantorel@*.xpi' | head -n 3)
+  [ -z "$left" ] || fail "$name: left after --disconnect-browsers: $left"
+  echo "$name: captured the page and loaded an address into the running browser"
 }
 
-run_browser firefox netscape
-run_browser chromium iexplore
+# Firefox without the add-on: the page comes from the session file of the running profile.
+run_firefox_session() {
+  local name=firefox-session home=$work/firefox-session
+  mkdir -p "$home"
+  local profile
+  profile=$(new_firefox_home "$home")
+  # Saved every second instead of every 15, so that the test need not wait long for it.
+  echo 'user_pref("browser.sessionstore.interval", 1000);' >>"$profile/user.js"
+  settings "$home"
+  HOME=$home firefox-esr --headless "$page" >"$work/$name.log" 2>&1 &
+  local browser=$!
+  pids+=("$browser")
+  local session=$profile/sessionstore-backups/recovery.jsonlz4
+  for _ in $(seq 1 600); do
+    [ -f "$session" ] && lz4jsoncat "$session" 2>/dev/null | grep -qF 'Zürich' && break
+    sleep 0.1
+  done
+  lz4jsoncat "$session" 2>/dev/null | grep -qF 'Zürich' || fail "$name: Firefox never saved the page in its session"
+  [ ! -e "$XDG_RUNTIME_DIR/vantorel/dde/netscape" ] || fail "$name: a host answers without the add-on"
+  HOME=$home VANTOREL_E2E_APPLICATION=netscape VANTOREL_E2E_SESSION=1 VANTOREL_E2E_URL=$stored_url \
+    VANTOREL_E2E_TITLE=$navigator_title VANTOREL_E2E_LOAD="$site/later.html?from=$name" "$driver" \
+    >"$work/$name-driver.log" 2>&1 || fail "$name: the program's capture from the session file or its load failed"
+  grep -qF "$site/later.html?from=$name" "$VANTOREL_FAKE_BROWSER_LOG" ||
+    fail "$name: loading did not start the browser program with the address"
+  rm -f "$VANTOREL_FAKE_BROWSER_LOG"
+  kill "$browser"
+  wait "$browser" 2>/dev/null || true
+  echo "$name: captured the page from Firefox's session file and started the browser program to load"
+}
+
+run_browser firefox-new-user netscape config
+run_browser firefox-older-user netscape old
+run_firefox_session
+run_browser chromium iexplore chromium
 echo "1 passed, 0 failed"

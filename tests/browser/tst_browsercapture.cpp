@@ -49,7 +49,8 @@ void tst_BrowserCapture::init() {
 
 bool tst_BrowserCapture::startOnLinks(MainWindowFixture& f) {
     f.env.writeCategory(QStringLiteral("Links"), {kExisting});
-    f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("100"));
+    // Long enough for a peer of this process on a busy machine; the silent peer's case shortens it.
+    f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("20000"));
     if (!f.start())
         return false;
     if (f.grid()->caption() != QStringLiteral("Item List - Links"))
@@ -127,6 +128,12 @@ void tst_BrowserCapture::capturesThePage_data() {
                                << "!A  B  C  !,!http://news/!,!"
                                << "URL imported successfully from Netscape Navigator."
                                << "frmItemsList.mnuPImpNN_Click";
+    QTest::newRow("Navigator, a bar in the address") << "mnuPImpNN"
+                                                     << "netscape"
+                                                     << "\"http://host/k5.html?z=1|2\",\"Netscape - [K5]\""
+                                                     << "!K5!,!http://host/k5.html?z=1|2!,!"
+                                                     << "URL imported successfully from Netscape Navigator."
+                                                     << "frmItemsList.mnuPImpNN_Click";
     QTest::newRow("Internet Explorer") << "mnuPImpMS"
                                        << "iexplore"
                                        << "\"file:///C|/web/a.htm\",\"A: B, C *\",\"Microsoft Internet Explorer\""
@@ -208,9 +215,10 @@ void tst_BrowserCapture::failuresAddNothing() {
     if (peerMode != QStringLiteral("none")) {
         peer = std::make_unique<DdeTestPeer>(entry == QStringLiteral("mnuPImpNN") ? QStringLiteral("netscape")
                                                                                   : QStringLiteral("iexplore"));
-        if (peerMode == QStringLiteral("silent"))
+        if (peerMode == QStringLiteral("silent")) {
             peer->staySilent();
-        else if (peerMode == QStringLiteral("refuse"))
+            f.env.settings.save(settings::browsers, QStringLiteral("DDETimeout"), QStringLiteral("100"));
+        } else if (peerMode == QStringLiteral("refuse"))
             peer->refuse();
         else if (peerMode == QStringLiteral("garbage"))
             peer->sendRaw(QByteArray("\xde\xad\xbe\xef garbage"));

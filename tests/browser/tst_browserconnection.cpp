@@ -1,7 +1,9 @@
-// Connecting the user's browsers, against a home of the test's own: the exact files written for each browser found,
-// connecting twice changes nothing, and disconnecting leaves the home as it was.
+// Connecting the user's browsers, against a home of the test's own made by starting Firefox ESR and Chromium once
+// in it: the exact files written for each browser found, what is said about each Firefox layout, connecting twice
+// changes nothing, and disconnecting leaves the home as it was.
 
 #include "namedcontrol.h"
+#include "realbrowsers.h"
 #include "testenvironment.h"
 
 #include "browser/browserconnection.h"
@@ -53,19 +55,26 @@ QMap<QString, QByteArray> tree(const QString& root) {
 class tst_BrowserConnection : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void writesEachFoundBrowsersFiles();
     void connectingTwiceChangesNothingAndDisconnectingLeavesTheHomeAsItWas();
     void firefoxDefaultProfile_data();
     void firefoxDefaultProfile();
     void noBrowserFoundWritesNothing();
+    void installedBrowserWithoutProfileIsNamed();
     void findsTheInstalledLayout();
     void setupButtonTellsWhatItDid();
 
 private:
     BrowserConnection connection() const;
     QString home(const QString& relative) const { return m_home->path() + u'/' + relative; }
+    QString firefoxProfile() const {
+        return realbrowsers::firefoxDefaultProfile(home(QStringLiteral(".config/mozilla/firefox")));
+    }
 
+    // A home where Firefox ESR and Chromium have each been started once, copied for each test.
+    QTemporaryDir m_browserHome;
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_install;
     BrowserConnection::Install m_files;
@@ -82,25 +91,31 @@ void tst_BrowserConnection::init() {
     write(m_files.packages + "/chromium-extension-id", kChromiumId.toUtf8() + '\n');
     write(m_files.packages + "/chromium/manifest.json",
           R"({"version": "1.0", "browser_specific_settings": {"gecko": {"id": "vantorel@tarnwick.example.com"}}})");
-    // A Firefox with its profile, Chromium and Brave have run in this home; Chrome has not.
-    write(home(".mozilla/firefox/profiles.ini"),
-          "[Profile0]\nName=default\nIsRelative=1\nPath=ab.default\nDefault=1\n");
-    QDir().mkpath(home(".mozilla/firefox/ab.default/extensions"));
-    write(home(".mozilla/firefox/ab.default/extensions/other@addon.xpi"), "someone else's");
-    QDir().mkpath(home(".config/chromium/Default"));
-    QDir().mkpath(home(".config/BraveSoftware/Brave-Browser"));
+    // A Firefox with its profile, Chromium and Brave have run in this home; Chrome has not. Brave keeps a
+    // Chromium profile of its own folder's name.
+    QVERIFY(realbrowsers::copyTree(m_browserHome.path(), m_home->path()));
+    QVERIFY(realbrowsers::copyTree(home(".config/chromium"), home(".config/BraveSoftware/Brave-Browser")));
+    write(firefoxProfile() + "/extensions/other@addon.xpi", "someone else's");
+}
+
+void tst_BrowserConnection::initTestCase() {
+    if (!realbrowsers::available())
+        QSKIP("needs firefox-esr and chromium (bash scripts/install-deps.sh test)");
+    QVERIFY(realbrowsers::makeFirefoxProfile(m_browserHome.path()));
+    QVERIFY(realbrowsers::makeChromiumProfile(m_browserHome.path()));
 }
 
 BrowserConnection tst_BrowserConnection::connection() const {
-    return BrowserConnection(m_home->path(), home(".config"), m_files);
+    return BrowserConnection(BrowserFinder(m_home->path(), home(".config"), {home("bin")}), m_files);
 }
 
 void tst_BrowserConnection::writesEachFoundBrowsersFiles() {
     QStringList lines;
     QVERIFY(connection().connectBrowsers(lines));
+    // A new user's Firefox keeps its profiles under ~/.config, and reads the manifest from ~/.mozilla all the same.
     const QStringList written = {
         home(".mozilla/native-messaging-hosts/") + kManifest,
-        home(".mozilla/firefox/ab.default/extensions/") + kAddonId + ".xpi",
+        firefoxProfile() + "/extensions/" + kAddonId + ".xpi",
         home(".config/chromium/NativeMessagingHosts/") + kManifest,
         home(".config/chromium/External Extensions/") + kChromiumId + ".json",
         home(".config/BraveSoftware/Brave-Browser/NativeMessagingHosts/") + kManifest,
@@ -110,7 +125,17 @@ void tst_BrowserConnection::writesEachFoundBrowsersFiles() {
         QVERIFY2(lines.contains("Wrote " + path), qPrintable(lines.join(u'\n')));
     QCOMPARE(lines.filter(QStringLiteral("Wrote ")).size(), written.size());
     QVERIFY(!QFileInfo::exists(home(".config/google-chrome")));
-    QVERIFY(lines.filter("Firefox").join(u' ').contains("xpinstall.signatures.required"));
+    for (const QString& connected :
+         {"Connected: Firefox, profile " + firefoxProfile() + ".",
+          "Connected: Chromium, profiles in " + home(".config/chromium") + ".",
+          "Connected: Brave, profiles in " + home(".config/BraveSoftware/Brave-Browser") + "."})
+        QVERIFY2(lines.contains(connected), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.filter("Not connected").isEmpty());
+    const QString firefoxSteps = lines.filter("Firefox, next").join(u' ');
+    for (const char* step :
+         {"about:config", "xpinstall.signatures.required", "false", "restart Firefox", "badge on its menu button",
+          "\"Vantorel added to Firefox\", then Enable", "Release Firefox runs no add-on", "as Firefox last saved it"})
+        QVERIFY2(firefoxSteps.contains(QLatin1String(step)), step);
     QVERIFY(!lines.filter(QRegularExpression("^Chromium: restart")).isEmpty());
     QVERIFY(!lines.filter(QRegularExpression("^Brave: restart")).isEmpty());
 
@@ -145,6 +170,7 @@ void tst_BrowserConnection::connectingTwiceChangesNothingAndDisconnectingLeavesT
     QStringList removed;
     QVERIFY(connection().disconnectBrowsers(removed));
     QCOMPARE(removed.filter(QStringLiteral("Removed ")).size(), first.filter(QStringLiteral("Wrote ")).size());
+    QCOMPARE(tree(m_home->path()).keys(), before.keys());
     QCOMPARE(tree(m_home->path()), before);
     QStringList again;
     QVERIFY(connection().disconnectBrowsers(again));
@@ -152,34 +178,48 @@ void tst_BrowserConnection::connectingTwiceChangesNothingAndDisconnectingLeavesT
 }
 
 void tst_BrowserConnection::firefoxDefaultProfile_data() {
-    QTest::addColumn<QByteArray>("profiles");
-    QTest::addColumn<QString>("chosen");
-    QTest::newRow("the installation's default first")
-        << QByteArray("[Profile1]\nPath=old.default\nIsRelative=1\nDefault=1\n\n[Profile0]\nPath=new.esr\n"
-                      "IsRelative=1\n\n[Install4F96D1932A9F858E]\nDefault=new.esr\nLocked=1\n")
-        << "new.esr";
-    QTest::newRow("the only profile") << QByteArray("[Profile0]\nPath=only.default\nIsRelative=1\n") << "only.default";
-    QTest::newRow("a profile outside the home is left alone")
-        << QByteArray("[Profile0]\nPath=/tmp/elsewhere\nIsRelative=0\nDefault=1\n") << "";
+    QTest::addColumn<QString>("movedTo");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("connected");
+    // Where the folder Firefox made lies: as a new user's Firefox makes it, where an older Firefox kept it (a user
+    // whose Firefox predates the new place), and inside a snap's or a Flatpak's sandbox.
+    QTest::newRow("a new user's: ~/.config/mozilla/firefox") << ".config/mozilla/firefox"
+                                                             << "Connected: Firefox, profile @." << true;
+    QTest::newRow("an older user's: ~/.mozilla/firefox") << ".mozilla/firefox"
+                                                         << "Connected: Firefox, profile @." << true;
+    QTest::newRow("snap") << "snap/firefox/common/.mozilla/firefox"
+                          << "Not connected: Firefox (snap) in @/..: it runs in a sandbox" << false;
+    QTest::newRow("Flatpak") << ".var/app/org.mozilla.firefox/.mozilla/firefox"
+                             << "Not connected: Firefox (Flatpak) in @/..: it runs in a sandbox" << false;
 }
 
 void tst_BrowserConnection::firefoxDefaultProfile() {
-    QFETCH(QByteArray, profiles);
-    QFETCH(QString, chosen);
-    write(home(".mozilla/firefox/profiles.ini"), profiles);
+    QFETCH(QString, movedTo);
+    QFETCH(QString, said);
+    QFETCH(bool, connected);
+    const QString profileName = QFileInfo(firefoxProfile()).fileName();
+    if (movedTo != QStringLiteral(".config/mozilla/firefox")) {
+        QDir().mkpath(QFileInfo(home(movedTo)).path());
+        QVERIFY(QDir().rename(home(".config/mozilla/firefox"), home(movedTo)));
+    }
+    const QString profile = home(movedTo) + u'/' + profileName;
     QStringList lines;
-    connection().connectBrowsers(lines);
+    QCOMPARE(connection().connectBrowsers(lines), true); // Chromium is connected in every case
+    said.replace(QStringLiteral("@/.."), home(movedTo)).replace(u'@', profile);
+    QVERIFY2(!lines.filter(said).isEmpty(), qPrintable(lines.join(u'\n')));
     const QStringList xpi = lines.filter(QStringLiteral(".xpi"));
-    if (chosen.isEmpty()) {
+    if (connected) {
+        QCOMPARE(xpi, QStringList{"Wrote " + profile + "/extensions/" + kAddonId + ".xpi"});
+        QVERIFY(QFileInfo::exists(home(".mozilla/native-messaging-hosts/") + kManifest));
+    } else {
         QVERIFY2(xpi.isEmpty(), qPrintable(xpi.join(u'\n')));
         QVERIFY(!QFileInfo::exists(home(".mozilla/native-messaging-hosts")));
-    } else {
-        QCOMPARE(xpi, QStringList{"Wrote " + home(".mozilla/firefox/") + chosen + "/extensions/" + kAddonId + ".xpi"});
+        QVERIFY(lines.filter("Firefox, next").isEmpty());
+        QVERIFY(lines.filter(said).join(u' ').contains("as Firefox last saved it"));
     }
 }
 
 void tst_BrowserConnection::noBrowserFoundWritesNothing() {
-    QDir(home(".mozilla")).removeRecursively();
     QDir(home(".config")).removeRecursively();
     const auto before = tree(m_home->path());
     QStringList lines;
@@ -187,6 +227,23 @@ void tst_BrowserConnection::noBrowserFoundWritesNothing() {
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].startsWith(QStringLiteral("No Firefox or Chromium-family browser")));
     QCOMPARE(tree(m_home->path()), before);
+}
+
+void tst_BrowserConnection::installedBrowserWithoutProfileIsNamed() {
+    // Both browsers are installed (stand-ins on the path) but were never started in this home.
+    QDir(home(".mozilla")).removeRecursively();
+    QDir(home(".config")).removeRecursively();
+    for (const char* program : {"bin/firefox-esr", "bin/chromium"}) {
+        write(home(QLatin1String(program)), "#!/bin/sh\n");
+        QFile::setPermissions(home(QLatin1String(program)), QFile::ReadUser | QFile::ExeUser);
+    }
+    QStringList lines;
+    QVERIFY(!connection().connectBrowsers(lines));
+    QCOMPARE(lines, QStringList({"Not connected: Firefox (" + home("bin/firefox-esr") + "): it has no profile in " +
+                                     m_home->path() + " yet. Start it once, close it, then connect again.",
+                                 "Not connected: the Chromium-family browser " + home("bin/chromium") +
+                                     ": it has no profile in " + m_home->path() +
+                                     " yet. Start it once, close it, then connect again."}));
 }
 
 void tst_BrowserConnection::findsTheInstalledLayout() {

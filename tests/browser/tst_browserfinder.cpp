@@ -1,5 +1,8 @@
-// Finding the user's browsers in fake home folders: the default Firefox profile's places.sqlite, the first
-// Chromium-family profile's Bookmarks, and the installed programs.
+// Finding the user's browsers: the default Firefox profile's places.sqlite in each place Firefox keeps its profiles
+// (in homes where Firefox ESR was started once), the first Chromium-family profile's Bookmarks, and the installed
+// programs (in fake home folders).
+
+#include "realbrowsers.h"
 
 #include "browser/browserfinder.h"
 
@@ -42,6 +45,7 @@ struct FakeHome {
 class tst_BrowserFinder : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void firefoxProfile_data();
     void firefoxProfile();
     void chromiumProfile_data();
@@ -50,72 +54,69 @@ private slots:
     void programs();
     void runnableProgram_data();
     void runnableProgram();
+
+private:
+    // Homes where Firefox ESR was started once as a new user: with XDG_CONFIG_HOME unset, and set to home/cfg.
+    QTemporaryDir m_firefoxHome;
+    QTemporaryDir m_firefoxConfigHome;
 };
 
+void tst_BrowserFinder::initTestCase() {
+    if (!realbrowsers::available())
+        return;
+    QVERIFY(realbrowsers::makeFirefoxProfile(m_firefoxHome.path()));
+    QVERIFY(realbrowsers::makeFirefoxProfile(m_firefoxConfigHome.path(), m_firefoxConfigHome.filePath("cfg")));
+}
+
 void tst_BrowserFinder::firefoxProfile_data() {
-    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QStringList>("movedTo");
     QTest::addColumn<QString>("expected");
-    const QString places = QStringLiteral("places.sqlite=db");
-    QTest::newRow("none") << QStringList() << ""
-                          << "";
-    QTest::newRow("profiles.ini without places.sqlite")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile0]\\nPath=a.default\\nDefault=1"} << ""
-        << "";
-    QTest::newRow("the installation's profile before the marked one")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile1]\\nName=old\\nIsRelative=1\\nPath=old.default\\n"
-                       "Default=1\\n\\n[Profile0]\\nName=default-release\\nIsRelative=1\\nPath=x.default-release\\n\\n"
-                       "[Install4F96D1932A9F858E]\\nDefault=x.default-release\\nLocked=1\\n\\n[General]\\nVersion=2",
-                       ".mozilla/firefox/old.default/" + places, ".mozilla/firefox/x.default-release/" + places}
-        << ""
-        << ".mozilla/firefox/x.default-release/places.sqlite";
-    QTest::newRow("installs.ini names the installation's profile")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile0]\\nPath=a\\n[Profile1]\\nPath=b",
-                       ".mozilla/firefox/installs.ini=[4F96D1932A9F858E]\\nDefault=b\\nLocked=1",
-                       ".mozilla/firefox/a/" + places, ".mozilla/firefox/b/" + places}
-        << ""
-        << ".mozilla/firefox/b/places.sqlite";
-    QTest::newRow("the profile marked as default")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile0]\\nPath=a\\n[Profile1]\\nPath=b\\nDefault=1",
-                       ".mozilla/firefox/a/" + places, ".mozilla/firefox/b/" + places}
-        << ""
-        << ".mozilla/firefox/b/places.sqlite";
-    QTest::newRow("a profile without places.sqlite is passed over")
-        << QStringList{".mozilla/firefox/profiles.ini=[Install1]\\nDefault=empty\\n[Profile0]\\nPath=empty\\n"
-                       "[Profile1]\\nPath=used",
-                       ".mozilla/firefox/used/" + places}
-        << ""
-        << ".mozilla/firefox/used/places.sqlite";
-    QTest::newRow("a profile elsewhere, not relative")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile0]\\nIsRelative=0\\nPath=@HOME@/elsewhere",
-                       "elsewhere/" + places}
-        << ""
-        << "elsewhere/places.sqlite";
-    QTest::newRow("the configuration folder, XDG_CONFIG_HOME unset")
-        << QStringList{".config/mozilla/firefox/profiles.ini=[Profile0]\\nPath=p",
-                       ".config/mozilla/firefox/p/" + places}
-        << ""
-        << ".config/mozilla/firefox/p/places.sqlite";
-    QTest::newRow("the configuration folder of XDG_CONFIG_HOME")
-        << QStringList{"cfg/mozilla/firefox/profiles.ini=[Profile0]\\nPath=p", "cfg/mozilla/firefox/p/" + places,
-                       ".config/mozilla/firefox/profiles.ini=[Profile0]\\nPath=q",
-                       ".config/mozilla/firefox/q/" + places}
-        << "cfg"
-        << "cfg/mozilla/firefox/p/places.sqlite";
-    QTest::newRow("the old folder first")
-        << QStringList{".mozilla/firefox/profiles.ini=[Profile0]\\nPath=old", ".mozilla/firefox/old/" + places,
-                       ".config/mozilla/firefox/profiles.ini=[Profile0]\\nPath=new",
-                       ".config/mozilla/firefox/new/" + places}
-        << ""
-        << ".mozilla/firefox/old/places.sqlite";
+    QTest::addColumn<int>("kind");
+    const int native = int(FirefoxHome::Kind::Native);
+    // The folder Firefox made, left where it made it or moved (copied, for the second) where other Firefoxes keep it.
+    QTest::newRow("a new user's: ~/.config/mozilla/firefox, the installation's profile before the marked one")
+        << "" << QStringList() << ".config/mozilla/firefox" << native;
+    QTest::newRow("XDG_CONFIG_HOME's mozilla/firefox") << "cfg" << QStringList() << "cfg/mozilla/firefox" << native;
+    QTest::newRow("an older user's: ~/.mozilla/firefox")
+        << "" << QStringList{".mozilla/firefox"} << ".mozilla/firefox" << native;
+    QTest::newRow("both: the old folder first, as Firefox takes it")
+        << "" << QStringList{".mozilla/firefox", ".config/mozilla/firefox"} << ".mozilla/firefox" << native;
+    QTest::newRow("snap") << "" << QStringList{"snap/firefox/common/.mozilla/firefox"}
+                          << "snap/firefox/common/.mozilla/firefox" << int(FirefoxHome::Kind::Snap);
+    QTest::newRow("Flatpak") << "" << QStringList{".var/app/org.mozilla.firefox/.mozilla/firefox"}
+                             << ".var/app/org.mozilla.firefox/.mozilla/firefox" << int(FirefoxHome::Kind::Flatpak);
 }
 
 void tst_BrowserFinder::firefoxProfile() {
-    QFETCH(QStringList, files);
     QFETCH(QString, configHome);
+    QFETCH(QStringList, movedTo);
     QFETCH(QString, expected);
-    FakeHome home(files);
-    QCOMPARE(home.finder(configHome).firefoxBookmarks(), home.path(expected));
+    QFETCH(int, kind);
+    if (!realbrowsers::available())
+        QSKIP("needs firefox-esr (bash scripts/install-deps.sh test)");
+    QTemporaryDir home;
+    QVERIFY(
+        realbrowsers::copyTree(configHome.isEmpty() ? m_firefoxHome.path() : m_firefoxConfigHome.path(), home.path()));
+    const QString made = home.filePath(configHome.isEmpty() ? ".config/mozilla/firefox" : "cfg/mozilla/firefox");
+    if (!movedTo.isEmpty()) {
+        QDir().mkpath(QFileInfo(home.filePath(movedTo[0])).path());
+        QVERIFY(QDir().rename(made, home.filePath(movedTo[0])));
+        if (movedTo.size() > 1)
+            QVERIFY(realbrowsers::copyTree(home.filePath(movedTo[0]), home.filePath(movedTo[1])));
+    }
+    const BrowserFinder finder(home.path(), configHome.isEmpty() ? QString() : home.filePath(configHome), {});
+    const QString profile = realbrowsers::firefoxDefaultProfile(home.filePath(expected));
+    QVERIFY(!profile.isEmpty());
+    QCOMPARE(finder.firefoxBookmarks(), profile + QStringLiteral("/places.sqlite"));
+    const QList<FirefoxHome> homes = finder.firefoxHomes();
+    QCOMPARE(homes.size(), movedTo.size() > 1 ? 2 : 1);
+    QCOMPARE(homes[0].folder, home.filePath(expected));
+    QCOMPARE(int(homes[0].kind), kind);
+    // Firefox ESR's own profile first, then the one profiles.ini marks as default (which it made and never uses).
+    QCOMPARE(homes[0].profiles.size(), 2);
+    QCOMPARE(homes[0].profiles[0], profile);
+    QVERIFY(homes[0].profiles[1].endsWith(QStringLiteral(".default")));
 }
 
 void tst_BrowserFinder::chromiumProfile_data() {

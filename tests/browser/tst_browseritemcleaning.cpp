@@ -51,6 +51,22 @@ void TestBrowserItemCleaning::urls_data() {
     QTest::addColumn<QString>("cleaned");
     QTest::newRow("drive bar") << "file:///C|/web/a.htm"
                                << "file:///C:/web/a.htm";
+    QTest::newRow("drive bar, two slashes, lower case") << "FILE://c|/web/a.htm"
+                                                        << "FILE://c:/web/a.htm";
+    QTest::newRow("drive bar, backslash") << "file:///D|\\web\\a.htm"
+                                          << "file:///D:\\web\\a.htm";
+    QTest::newRow("drive bar alone") << "file:///C|"
+                                     << "file:///C:";
+    QTest::newRow("bar after the drive stays") << "file:///C|/a|b.htm"
+                                               << "file:///C:/a|b.htm";
+    QTest::newRow("bar in a query") << "http://host/k5.html?z=1|2"
+                                    << "http://host/k5.html?z=1|2";
+    QTest::newRow("web address like a drive") << "http://c|/x"
+                                              << "http://c|/x";
+    QTest::newRow("file address, no drive") << "file:///home/a|b.htm"
+                                            << "file:///home/a|b.htm";
+    QTest::newRow("two letters before the bar") << "file:///CD|/x"
+                                                << "file:///CD|/x";
     QTest::newRow("unchanged") << "http://x/?a=1&b=2,c"
                                << "http://x/?a=1&b=2,c";
     // A "!" or a line break would break the item line.

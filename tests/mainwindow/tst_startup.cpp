@@ -1,6 +1,7 @@
 // Start-up, the main window's own controls, shutdown and the single-copy test.
 
 #include "mainwindowfixture.h"
+#include "realbrowsers.h"
 
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/itemgrid.h"
@@ -333,11 +334,11 @@ void tst_Startup::firstRunStoresTheBrowsersFound_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("browsers");
     QTest::addColumn<QStringList>("system");
+    // "firefox" stands for a home where Firefox ESR was started once; "@profile" for the profile it made.
     QTest::newRow("Firefox and Chromium")
-        << QStringList{"bin/firefox-esr", "bin/chromium", ".mozilla/firefox/profiles.ini",
-                       ".mozilla/firefox/p/places.sqlite", ".config/chromium/Default/Bookmarks"}
+        << QStringList{"bin/firefox-esr", "bin/chromium", "firefox", ".config/chromium/Default/Bookmarks"}
         << QStringList{"@/bin/firefox-esr", "@/bin/chromium", "1"}
-        << QStringList{"@/.mozilla/firefox/p/places.sqlite", "@/.config/chromium/Default/Bookmarks"};
+        << QStringList{"@profile/places.sqlite", "@/.config/chromium/Default/Bookmarks"};
     QTest::newRow("Chromium alone, no profile")
         << QStringList{"bin/chromium"} << QStringList{"netscape.exe", "@/bin/chromium", "2"}
         << QStringList{"bookmark.htm", "/home/user" + QString(QDir::separator()) + "favorites"};
@@ -349,11 +350,15 @@ void tst_Startup::firstRunStoresTheBrowsersFound() {
     QFETCH(QStringList, system);
     QTemporaryDir home;
     for (const QString& path : files) {
+        if (path == QStringLiteral("firefox")) {
+            if (!realbrowsers::available())
+                QSKIP("needs firefox-esr (bash scripts/install-deps.sh test)");
+            QVERIFY(realbrowsers::makeFirefoxProfile(home.path()));
+            continue;
+        }
         QVERIFY(QDir(home.path()).mkpath(QFileInfo(path).path()));
         QFile file(home.filePath(path));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        if (path.endsWith(QStringLiteral("profiles.ini")))
-            file.write("[Profile0]\nPath=p\n");
         if (path.startsWith(QStringLiteral("bin/")))
             file.setPermissions(file.permissions() | QFile::ExeOwner);
     }
@@ -369,6 +374,8 @@ void tst_Startup::firstRunStoresTheBrowsersFound() {
         return values;
     };
     browsers.replaceInStrings(QStringLiteral("@"), home.path());
+    system.replaceInStrings(QStringLiteral("@profile"),
+                            realbrowsers::firefoxDefaultProfile(home.filePath(".config/mozilla/firefox")));
     system.replaceInStrings(QStringLiteral("@"), home.path());
     QCOMPARE(valuesOf(f.env.settings.listSection(settings::browsers)), browsers);
     QCOMPARE(valuesOf(f.env.settings.listSection(settings::system)).mid(0, 2), system);

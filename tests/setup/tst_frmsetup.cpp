@@ -1,6 +1,7 @@
 // The setup dialog: loading from the settings and from the browsers found, the auto-import rule, the pickers, the
 // favorites panel, OK with its check of the browser programs, and Cancel.
 
+#include "realbrowsers.h"
 #include "testenvironment.h"
 
 #include "setup/directorylist.h"
@@ -154,17 +155,24 @@ void tst_frmSetup::emptyStoreShowsWhatIsShownWhenMissing() {
 void tst_frmSetup::missingValuesShowTheBrowsersFound_data() {
     QTest::addColumn<QStringList>("programs");
     QTest::addColumn<bool>("profiles");
-    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("defaultBrowser");
-    QTest::newRow("Firefox and Chromium") << QStringList{"firefox-esr", "chromium"} << true << false << "optNN";
-    QTest::newRow("Chromium alone") << QStringList{"chromium"} << false << false << "optMSIE";
-    QTest::newRow("stored values win") << QStringList{"firefox-esr", "chromium"} << true << true << "optMSIE";
+    // stored: the settings name stores that exist, or (found after the first run) none.
+    QTest::newRow("Firefox and Chromium") << QStringList{"firefox-esr", "chromium"} << true << ""
+                                          << "optNN";
+    QTest::newRow("Chromium alone") << QStringList{"chromium"} << false << ""
+                                    << "optMSIE";
+    QTest::newRow("stored values win") << QStringList{"firefox-esr", "chromium"} << true << "existing"
+                                       << "optMSIE";
+    QTest::newRow("stored locations that name nothing give way to the stores found now")
+        << QStringList{"firefox-esr", "chromium"} << true << "missing"
+        << "optMSIE";
 }
 
 void tst_frmSetup::missingValuesShowTheBrowsersFound() {
     QFETCH(QStringList, programs);
     QFETCH(bool, profiles);
-    QFETCH(bool, stored);
+    QFETCH(QString, stored);
     QFETCH(QString, defaultBrowser);
     SetupFixture f;
     QMap<QString, QString> expected{{"txtNN", "netscape.exe"},
@@ -174,17 +182,32 @@ void tst_frmSetup::missingValuesShowTheBrowsersFound() {
     for (const QString& name : programs)
         expected[name == QStringLiteral("chromium") ? "txtMSIE" : "txtNN"] = f.program(name);
     if (profiles) {
-        f.homeFile(QStringLiteral(".mozilla/firefox/profiles.ini"), "[Profile0]\nPath=x.default-release\nDefault=1\n");
-        expected["txtNNBook"] = f.homeFile(QStringLiteral(".mozilla/firefox/x.default-release/places.sqlite"));
+        if (!realbrowsers::available())
+            QSKIP("needs firefox-esr (bash scripts/install-deps.sh test)");
+        QVERIFY(realbrowsers::makeFirefoxProfile(f.home.path()));
+        expected["txtNNBook"] =
+            realbrowsers::firefoxDefaultProfile(f.home.filePath(".config/mozilla/firefox")) + "/places.sqlite";
         expected["txtMSIEBook"] = f.homeFile(QStringLiteral(".config/chromium/Default/Bookmarks"));
     }
-    if (stored) {
-        expected = {{"txtNN", "/opt/nav"}, {"txtMSIE", "/opt/ie"}, {"txtNNBook", "/b.htm"}, {"txtMSIEBook", "/fav"}};
+    if (!stored.isEmpty()) {
+        const QMap<QString, QString> found = expected;
+        expected = {{"txtNN", "/opt/nav"},
+                    {"txtMSIE", "/opt/ie"},
+                    {"txtNNBook", f.homeFile(QStringLiteral("b.htm"))},
+                    {"txtMSIEBook", f.homeFile(QStringLiteral("fav/Bookmarks"))}};
+        if (stored == QStringLiteral("missing")) {
+            QFile::remove(expected["txtNNBook"]);
+            QFile::remove(expected["txtMSIEBook"]);
+        }
         f.store(settings::browsers, QStringLiteral("NNPath"), expected["txtNN"]);
         f.store(settings::browsers, QStringLiteral("MSIEPath"), expected["txtMSIE"]);
         f.store(settings::browsers, QStringLiteral("Default Browser"), QStringLiteral("2"));
         f.store(settings::system, QStringLiteral("sys_NN_bkmrk"), expected["txtNNBook"]);
         f.store(settings::system, QStringLiteral("sys_MS_bkmrk"), expected["txtMSIEBook"]);
+        if (stored == QStringLiteral("missing")) {
+            expected["txtNNBook"] = found["txtNNBook"];
+            expected["txtMSIEBook"] = found["txtMSIEBook"];
+        }
     }
     f.open();
     for (auto box = expected.cbegin(); box != expected.cend(); ++box)
