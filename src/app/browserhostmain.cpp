@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -27,9 +26,6 @@ int timeoutMs() {
 int main(int argc, char* argv[]) {
     // A conversation that hangs up before its reply must not end the host.
     std::signal(SIGPIPE, SIG_IGN);
-    // A peer's frame (up to 1 MiB) gets pages of its own, given back when it is let go: the host's memory follows
-    // what it holds now, not the most it ever held.
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
