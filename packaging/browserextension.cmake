@@ -13,7 +13,8 @@ set(VANTOREL_CHROMIUM_KEY "${CMAKE_BINARY_DIR}/browser-signing-key.pem" CACHE FI
 set(browser_packages ${CMAKE_BINARY_DIR}/browser)
 set(browser_outputs ${browser_packages}/vantorel.xpi ${browser_packages}/vantorel.crx
     ${browser_packages}/chromium-extension-id ${browser_packages}/chromium/manifest.json
-    ${browser_packages}/chromium/background.js)
+    ${browser_packages}/chromium/background.js ${browser_packages}/chromium/popup.html
+    ${browser_packages}/chromium/popup.js ${browser_packages}/chromium/popup.css)
 file(GLOB extension_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/extension/*)
 
 if(Python3_Interpreter_FOUND AND OPENSSL_PROGRAM)

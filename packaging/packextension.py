@@ -18,7 +18,7 @@ import subprocess
 import sys
 import zipfile
 
-FILES = ["manifest.json", "background.js"]
+FILES = ["manifest.json", "background.js", "popup.html", "popup.js", "popup.css"]
 
 
 def openssl(*args, data=None):
