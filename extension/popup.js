@@ -67,7 +67,7 @@ async function findPage() {
   return pageOf(others[0]);
 }
 
-function close() {
+function closePopup() {
   if (mode === "toolbar") window.close();
   else if (mode === "menu" && ownTab) api.tabs.remove(ownTab.id);
 }
@@ -119,7 +119,7 @@ async function save(confirmed) {
     setStatus(`Saved to ${reply.category}: ${reply.title}`, "saved");
     lastCategory = reply.category;
     await api.storage.local.set({ lastCategory });
-    if (mode !== "tab") setTimeout(close, CLOSE_AFTER_SAVE_MS);
+    if (mode !== "tab") setTimeout(closePopup, CLOSE_AFTER_SAVE_MS);
   } else if (reply.result === "question") {
     setStatus("", "question");
     $("question-text").textContent = reply.question;
@@ -217,7 +217,7 @@ function onSearchInput() {
   searchTimer = setTimeout(() => (latestSearch = search()), SEARCH_DELAY_MS);
 }
 
-async function open(url, here) {
+async function openHit(url, here) {
   try {
     if (here) {
       const tabId = page && page.tabId !== undefined ? page.tabId
@@ -227,7 +227,7 @@ async function open(url, here) {
       const where = page && page.windowId !== undefined ? { windowId: page.windowId } : {};
       await api.tabs.create({ url, active: true, ...where });
     }
-    close();
+    closePopup();
   } catch (e) {
     $("more").textContent = `The bookmark could not be opened: ${(e && e.message) || e}`;
     $("more").hidden = false;
@@ -255,19 +255,19 @@ async function onSearchKey(event) {
     }
     await latestSearch;
     const chosen = hits().find((item) => item.classList.contains("active"));
-    if (chosen) open(chosen.dataset.url, here);
+    if (chosen) openHit(chosen.dataset.url, here);
   }
 }
 
 function onResultClick(event) {
   const item = event.target.closest(".result");
-  if (item) open(item.dataset.url, event.ctrlKey);
+  if (item) openHit(item.dataset.url, event.ctrlKey);
 }
 
 function onDocumentKey(event) {
   if (event.key !== "Escape") return;
   if (!$("question").hidden) onConfirmNo();
-  else close();
+  else closePopup();
 }
 
 // ---- Start
