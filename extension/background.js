@@ -227,9 +227,14 @@ async function tell(tab, text, tooltip) {
   }
 }
 
-function openForm(page, saveAtOnce) {
+// The popup's form in a small window of its own, for the page or link the menu was used on; the tab and window
+// it came from are where a search hit opens.
+function openForm(page, tab, saveAtOnce) {
   const query = new URLSearchParams({ url: page.url, title: page.title, menu: "1" });
-  if (page.tabId !== undefined) query.set("tab", String(page.tabId));
+  if (tab) {
+    query.set("tab", String(tab.id));
+    query.set("window", String(tab.windowId));
+  }
   if (saveAtOnce) query.set("save", "1");
   return api.windows.create({ url: api.runtime.getURL("popup.html?" + query), type: "popup", width: 460, height: 560 });
 }
@@ -237,13 +242,13 @@ function openForm(page, saveAtOnce) {
 async function saveFromMenu(info, tab) {
   const page = info.menuItemId === "save-link"
     ? { url: info.linkUrl, title: (await linkText(info, tab)) || info.linkUrl }
-    : { url: info.pageUrl || tab.url, title: tab.title || "", tabId: tab.id };
+    : { url: info.pageUrl || tab.url, title: tab.title || "" };
   const kept = await api.storage.local.get(["direct", "lastCategory"]);
-  if (!kept.direct || !kept.lastCategory) return openForm(page, false);
+  if (!kept.direct || !kept.lastCategory) return openForm(page, tab, false);
   const reply = await ask({ command: "save", title: page.title, url: page.url, description: "",
     category: kept.lastCategory, confirmed: false });
   // The duplicate question needs an answer: the form asks it.
-  if (reply.result === "question") return openForm(page, true);
+  if (reply.result === "question") return openForm(page, tab, true);
   if (reply.result === "saved") return tell(tab, "\u2713", `Saved to ${reply.category}: ${reply.title}`);
   return tell(tab, "!", reply.error || reply.message || "Not saved.");
 }

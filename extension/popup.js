@@ -54,8 +54,8 @@ async function findPage() {
   ownTab = (await api.tabs.getCurrent()) || null;
   if (query.has("url")) {
     mode = query.get("menu") === "1" ? "menu" : "tab";
-    const tabId = query.has("tab") ? Number(query.get("tab")) : undefined;
-    return { url: query.get("url"), title: query.get("title") || "", tabId };
+    const number = (name) => (query.has(name) ? Number(query.get(name)) : undefined);
+    return { url: query.get("url"), title: query.get("title") || "", tabId: number("tab"), windowId: number("window") };
   }
   if (!ownTab) {
     const [tab] = await api.tabs.query({ active: true, currentWindow: true });
