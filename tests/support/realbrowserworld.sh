@@ -26,9 +26,12 @@ realbrowser_cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
+# On stderr, so that a failure inside a command substitution is seen too.
 fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+  {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+  } >&2
   exit 1
 }
 
