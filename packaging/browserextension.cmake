@@ -20,8 +20,8 @@ file(GLOB extension_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/extension/*)
 if(Python3_Interpreter_FOUND AND OPENSSL_PROGRAM)
     add_custom_command(OUTPUT ${browser_outputs}
         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/packextension.py ${PROJECT_SOURCE_DIR}/extension
-                ${browser_packages} ${VANTOREL_CHROMIUM_KEY}
-        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packextension.py ${extension_sources}
+                ${browser_packages} ${VANTOREL_CHROMIUM_KEY} ${icon_root} ${VANTOREL_APP_ID}
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packextension.py ${extension_sources} ${icon_files}
         COMMENT "Packing the browser extension for Firefox and Chromium")
     add_custom_target(vantorel_browser_packages DEPENDS ${browser_outputs})
     add_dependencies(vantorel-browser-host vantorel_browser_packages)

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Packs the browser extension for both browser families.
 
-    packextension.py SOURCE_DIR OUTPUT_DIR KEY_PEM
+    packextension.py SOURCE_DIR OUTPUT_DIR KEY_PEM [ICON_ROOT APP_ID]
 
 Writes into OUTPUT_DIR: vantorel.xpi (Firefox), vantorel.crx (a signed CRX3 package for Chromium-family browsers),
 chromium/ (the same extension unpacked, with the public key that fixes its ID) and chromium-extension-id. KEY_PEM is
 the RSA key that signs the Chromium package; when the file does not exist it is made (a build's own key).
+ICON_ROOT is the icon theme folder the build rendered the program's icon into (hicolor/NxN/apps/APP_ID.png): its
+sizes go into both packages as the extension's and the toolbar button's icon.
 """
 import base64
 import hashlib
@@ -19,6 +21,7 @@ import sys
 import zipfile
 
 FILES = ["manifest.json", "background.js", "popup.html", "popup.js", "popup.css"]
+ICON_SIZES = [16, 32, 48, 128]
 
 
 def openssl(*args, data=None):
@@ -71,6 +74,18 @@ def main():
     extension_id = "".join(chr(ord("a") + int(c, 16)) for c in crx_id.hex())
 
     files = {name: open(os.path.join(source, name), "rb").read() for name in FILES}
+    if len(sys.argv) > 5:
+        # The program's own icon, rendered by the build; the source's manifest names none, so that the folder
+        # loads as it is while developing.
+        icon_root, app_id = sys.argv[4:6]
+        icons = {str(size): f"icons/{size}.png" for size in ICON_SIZES}
+        for size in ICON_SIZES:
+            with open(os.path.join(icon_root, f"hicolor/{size}x{size}/apps/{app_id}.png"), "rb") as f:
+                files[icons[str(size)]] = f.read()
+        manifest = json.loads(files["manifest.json"])
+        manifest["icons"] = icons
+        manifest["action"]["default_icon"] = {size: icons[size] for size in ("16", "32")}
+        files["manifest.json"] = (json.dumps(manifest, indent=2, ensure_ascii=False) + "\n").encode()
     with open(os.path.join(output, "vantorel.xpi"), "wb") as xpi:
         xpi.write(zipped(files))
 
@@ -82,6 +97,7 @@ def main():
     shutil.rmtree(unpacked, ignore_errors=True)
     os.makedirs(unpacked)
     for name, content in chromium_files.items():
+        os.makedirs(os.path.dirname(os.path.join(unpacked, name)), exist_ok=True)
         with open(os.path.join(unpacked, name), "wb") as f:
             f.write(content)
     with open(os.path.join(output, "vantorel.crx"), "wb") as crx:
