@@ -1,6 +1,8 @@
 // Vantorel: the command line, where the data lives, the single-copy test, and the main window.
 
 #include "browser/browserconnection.h"
+#include "browser/browserrequestcommand.h"
+#include "browser/browserrequestserver.h"
 #include "export/exportcommand.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/frmitemslist.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -39,12 +42,21 @@ int main(int argc, char* argv[]) {
             return done ? 0 : 1;
         };
     };
-    if (const std::optional<int> status =
-            commandline::handle(arguments, out, err, {browserTask(true), browserTask(false)}))
-        return *status;
     // Category files, their backups and ERROR.LOG live in the per-user data folder, never the current directory.
     const QString programDirectory =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantorel");
+    const QString settingsPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                 QStringLiteral("/Vantorel/Vantorel.ini");
+    // The browser's host starts the program so for one request of the popup while no program runs.
+    const auto browserRequest = [&](QTextStream& output) {
+        const QCoreApplication core(argc, argv);
+        QFile input;
+        input.open(stdin, QIODevice::ReadOnly);
+        return browserrequestcommand::run(programDirectory, settingsPath, input, output);
+    };
+    if (const std::optional<int> status =
+            commandline::handle(arguments, out, err, {browserTask(true), browserTask(false), browserRequest}))
+        return *status;
     // The export reads the category files, which every writer replaces in one step: it needs no window, no
     // single-copy claim, and changes nothing but the file it writes.
     if (const QString exportFile = commandline::exportFile(arguments); !exportFile.isEmpty())
@@ -63,8 +75,6 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QDir().mkpath(programDirectory);
-    const QString settingsPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                                 QStringLiteral("/Vantorel/Vantorel.ini");
 
     QtUi ui;
     SystemClock clock;
@@ -72,6 +82,11 @@ int main(int argc, char* argv[]) {
     SettingsStore settings(settingsPath);
     LockFileSingleCopy singleCopy(programDirectory, ui);
     AppContext context{ui, clock, log, settings, programDirectory};
+    std::unique_ptr<BrowserRequestServer> requestServer;
+    context.serveBrowserRequests = [&requestServer](BrowserRequests& requests) {
+        requestServer = std::make_unique<BrowserRequestServer>(requests);
+        requestServer->start();
+    };
 
     frmItemsList window(context, singleCopy);
     QObject::connect(&window, &frmItemsList::programEnding, &app, [] { QCoreApplication::exit(0); });

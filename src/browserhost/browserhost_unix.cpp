@@ -3,8 +3,12 @@
 #include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
 #include "browserhost/hostsocket_unix.h"
+#include "browserhost/browserrequest.h"
 #include "browserhost/peerconnection_unix.h"
+#include "browserhost/programcall_unix.h"
 
+#include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
 
@@ -194,12 +198,16 @@ void BrowserHost::readBrowser() {
     }
     m_reader.feed(QByteArray(buffer, n));
     QJsonObject message;
+    qsizetype size = 0;
     for (;;) {
-        switch (m_reader.next(message)) {
+        switch (m_reader.next(message, &size)) {
         case nativemessage::Reader::Result::None:
             return;
         case nativemessage::Reader::Result::Message:
-            answerFromBrowser(message);
+            if (message.contains(QStringLiteral("request")))
+                takeProgramRequest(message, size);
+            else
+                answerFromBrowser(message);
             break;
         case nativemessage::Reader::Result::Garbage:
             finishRequest(false, QStringLiteral("the browser's answer could not be read"));
@@ -235,6 +243,48 @@ void BrowserHost::answerFromBrowser(const QJsonObject& message) {
         return;
     }
     finishRequest(true, hostreply::windowInfo(m_application, url, message.value(QStringLiteral("title")).toString()));
+}
+
+void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size) {
+    const QJsonValue request = message.value(QStringLiteral("request"));
+    const auto refuse = [&](const QString& error) {
+        answerProgramRequest(request, {{QStringLiteral("error"), error}});
+    };
+    if (!request.isDouble() || request.toDouble() != double(request.toInteger()) || request.toInteger() < 1)
+        return refuse(QStringLiteral("the request number must be a positive whole number"));
+    if (size > browserrequest::maxRequest)
+        return refuse(QStringLiteral("the request is longer than %1 KiB").arg(browserrequest::maxRequest / 1024));
+    if (const QString problem = browserrequest::problemOf(message); !problem.isEmpty())
+        return refuse(problem);
+    if (m_programCalls >= maxProgramCalls)
+        return refuse(QStringLiteral("too many requests at once"));
+    const QByteArray forwarded =
+        QJsonDocument(browserrequest::forProgram(message, m_application)).toJson(QJsonDocument::Compact);
+    auto* call = new ProgramCall(forwarded, ddesocketfolder::socketPath(QStringLiteral("vantorel")),
+                                 ProgramCall::windowlessProgram(QCoreApplication::applicationDirPath()),
+                                 programTimeoutMs, this);
+    ++m_programCalls;
+    connect(call, &ProgramCall::done, this, [this, call, request](bool answered, const QString& text) {
+        --m_programCalls;
+        call->deleteLater();
+        QJsonParseError error{};
+        const QJsonDocument reply = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (!answered)
+            answerProgramRequest(request, {{QStringLiteral("error"), text}});
+        else if (error.error != QJsonParseError::NoError || !reply.isObject())
+            answerProgramRequest(request, {{QStringLiteral("error"), QStringLiteral("Vantorel's answer could not be read")}});
+        else
+            answerProgramRequest(request, reply.object());
+    });
+    call->start();
+}
+
+void BrowserHost::answerProgramRequest(const QJsonValue& request, const QJsonObject& reply) {
+    QJsonObject message = reply;
+    message.insert(QStringLiteral("request"), request);
+    if (!sendToBrowser(message))
+        sendToBrowser({{QStringLiteral("request"), request},
+                       {QStringLiteral("error"), QStringLiteral("the answer is too long for the browser")}});
 }
 
 void BrowserHost::finishRequest(bool answered, const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
-// The host a browser starts for its extension: it answers the program's conversations for that browser. Requests
+// The host a browser starts for its extension: it answers the program's conversations for that browser, and hands
+// the popup's requests (messages with a "request" number) on to the program (see ProgramCall). Requests
 // that arrive on the application's socket are served one at a time, in turn: each becomes a message to the extension
 // on the browser's pipe, and the extension's answer (or the time-out, or the browser's silence) becomes the reply
 // frame. What peers make it hold is bounded: a few connections, one frame each. The host ends when the browser
@@ -23,6 +24,11 @@ class BrowserHost : public QObject {
 public:
     // The most connections held at once.
     static constexpr int maxPeers = 32;
+    // The most popup requests on their way to the program at once.
+    static constexpr int maxProgramCalls = 8;
+    // The most a popup request waits for the program's reply: a windowless program that meets a program starting
+    // waits for it to listen. Less than the extension waits (30 s), so that the reason arrives.
+    static constexpr int programTimeoutMs = 27000;
 
     // input and output are the browser's pipe; timeoutMs is the most a request waits for its reply from its arrival,
     // and the most a peer takes to send a request or to read its reply.
@@ -58,6 +64,9 @@ private:
     void serveNext();
     void readBrowser();
     void answerFromBrowser(const QJsonObject& message);
+    // A popup request of size bytes: refused here when it is too long or its fields are wrong, else handed on.
+    void takeProgramRequest(const QJsonObject& message, qsizetype size);
+    void answerProgramRequest(const QJsonValue& request, const QJsonObject& reply);
     // Replies to the active request, then serves the next.
     void finishRequest(bool answered, const QString& text);
     // Replies to the queue's first request and lets it go.
@@ -81,4 +90,5 @@ private:
     int m_activeId = 0;
     QString m_activeTopic;
     int m_lastId = 0;
+    int m_programCalls = 0;
 };

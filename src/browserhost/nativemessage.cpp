@@ -26,22 +26,24 @@ void Reader::feed(const QByteArray& bytes) {
         m_buffer += bytes;
 }
 
-Reader::Result Reader::next(QJsonObject& message) {
+Reader::Result Reader::next(QJsonObject& message, qsizetype* size) {
     if (m_broken)
         return Result::Broken;
     if (m_buffer.size() < kHeaderSize)
         return Result::None;
-    quint32 size = 0;
-    std::memcpy(&size, m_buffer.constData(), kHeaderSize);
-    if (size > static_cast<quint32>(maxMessage)) {
+    quint32 length = 0;
+    std::memcpy(&length, m_buffer.constData(), kHeaderSize);
+    if (length > static_cast<quint32>(maxMessage)) {
         m_broken = true;
         m_buffer = QByteArray();
         return Result::Broken;
     }
-    if (m_buffer.size() - kHeaderSize < qsizetype(size))
+    if (m_buffer.size() - kHeaderSize < qsizetype(length))
         return Result::None;
-    const QByteArray json = m_buffer.mid(kHeaderSize, size);
-    m_buffer.remove(0, kHeaderSize + size);
+    const QByteArray json = m_buffer.mid(kHeaderSize, length);
+    m_buffer.remove(0, kHeaderSize + length);
+    if (size)
+        *size = json.size();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -20,8 +20,9 @@ public:
     enum class Result { None, Message, Garbage, Broken };
 
     void feed(const QByteArray& bytes);
-    // The next whole message, if any; Broken for good once the frames are lost.
-    Result next(QJsonObject& message);
+    // The next whole message, if any; Broken for good once the frames are lost. size, when given, is set to the
+    // message's length as the browser sent it (its JSON in UTF-8).
+    Result next(QJsonObject& message, qsizetype* size = nullptr);
 
 private:
     QByteArray m_buffer;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BrowserRequests;
 class Ui;
 class Clock;
 class ErrorLog;
@@ -30,4 +31,7 @@ struct AppContext {
     std::function<BrowserFinder()> browserFinder = &BrowserFinder::forThisUser;
     // The common file dialog of the file pickers.
     std::shared_ptr<FileDialog> fileDialog = std::make_shared<QtFileDialog>();
+    // Lets the browser's popup reach the window's handler of its requests, once start-up has mended the files (the
+    // program listens on its conversation socket; a test that needs no browser leaves it empty).
+    std::function<void(BrowserRequests&)> serveBrowserRequests;
 };

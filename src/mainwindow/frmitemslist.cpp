@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "browser/browsercapture.h"
+#include "browser/browserrequests.h"
 #include "browser/browseritems.h"
 #include "browser/browserloader.h"
 #include "categoryoutline.h"
@@ -416,6 +417,7 @@ bool frmItemsList::runStartUp() {
 
     gnDuplicates = passOverMismatch<int>(
         [&] { return settings.readNumber(settings::system, QStringLiteral("sys_duplicates"), 0); }, 0);
+    serveBrowserRequests();
 
     if (!m_store.present(seeditems::defaultCategory))
         m_store.appendLines(seeditems::defaultCategory,
@@ -677,6 +679,16 @@ QRadioButton* frmItemsList::currentSortOption() const {
         if (option->isChecked())
             return option;
     return nullptr;
+}
+
+void frmItemsList::serveBrowserRequests() {
+    if (!m_context.serveBrowserRequests || m_browserRequests)
+        return;
+    m_browserRequests =
+        std::make_unique<BrowserRequests>(m_store, m_context.clock, m_context.programDirectory, true);
+    // The follower shows a page saved into the open category at once, or once the user is done with a dialog.
+    m_browserRequests->whenSaved([this](const QString&) { m_store.look(); });
+    m_context.serveBrowserRequests(*m_browserRequests);
 }
 
 void frmItemsList::reloadOpenCategory() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class BrowserCapture;
+class BrowserRequests;
 class BrowserLoader;
 class CategoryOutline;
 class ItemSearch;
@@ -99,6 +100,8 @@ private:
     void anchorControls();
     void buildMenus();
     bool runStartUp();
+    // Makes the handler of the popup's requests and lets the browser reach it (see AppContext).
+    void serveBrowserRequests();
     void firstRun();
     bool trayExists() const;
     // Asks a Yes/No question; true on Yes.
@@ -207,6 +210,8 @@ private:
     QString m_moveSource;
     std::unique_ptr<BrowserLoader> m_browsers;
     std::unique_ptr<BrowserCapture> m_capture;
+    // The popup's requests, answered on this window's store: a page saved into the open category shows at once.
+    std::unique_ptr<BrowserRequests> m_browserRequests;
     ImportRun m_importRun;
     // The find window and what it searches with, made when first asked for.
     std::unique_ptr<ItemSearch> m_search;

@@ -40,6 +40,8 @@ public:
     void endHeldAppends();
     // The lines held and not yet written.
     int heldCount() const { return static_cast<int>(m_heldLines.size()); }
+    // Whether a run holds its appends now (an import under way).
+    bool isHolding() const { return m_holdingRuns > 0; }
     // Forgets the lines held without writing them: the run that held them has ended with a failure.
     void dropHeldAppends();
 

@@ -62,10 +62,16 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption connectBrowsers(QStringLiteral("connect-browsers"));
     const QCommandLineOption disconnectBrowsers(QStringLiteral("disconnect-browsers"));
+    const QCommandLineOption browserRequest = [] {
+        QCommandLineOption option(QStringLiteral("browser-request"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
+    }();
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(connectBrowsers);
     parser.addOption(disconnectBrowsers);
+    parser.addOption(browserRequest);
     parser.addOption(kExport);
     for (const QString& name : kQtOptionsWithValue)
         addHidden(parser, name, QStringLiteral("value"));
@@ -95,7 +101,8 @@ std::optional<int> handle(const QStringList& arguments, QTextStream& out, QTextS
         return 0;
     }
     for (const auto& [option, task] : {std::pair{&connectBrowsers, &tasks.connectBrowsers},
-                                       std::pair{&disconnectBrowsers, &tasks.disconnectBrowsers}}) {
+                                       std::pair{&disconnectBrowsers, &tasks.disconnectBrowsers},
+                                       std::pair{&browserRequest, &tasks.browserRequest}}) {
         if (parser.isSet(*option) && *task) {
             const int status = (*task)(out);
             out.flush();

@@ -16,6 +16,8 @@ using Task = std::function<int(QTextStream& out)>;
 struct Tasks {
     Task connectBrowsers;
     Task disconnectBrowsers;
+    // "--browser-request", for the browser's host only (left out of the help): one popup request, no window.
+    Task browserRequest;
 };
 
 // Empty when the program starts as usual; otherwise the status to end with at once, having written help, the

@@ -13,19 +13,22 @@
 #include <cerrno>
 
 namespace {
-// One name per user and data folder, within the length that a local socket name allows.
-QString claimName(const QString& directory) {
+// How long a start waits for a windowless program to finish its write: the host ends one after 27 seconds.
+constexpr int kWriterWaitMs = 35000;
+} // namespace
+
+QString LockFileSingleCopy::claimName(const QString& directory) {
     const QString canonical = QDir(directory).canonicalPath();
     const QString folder = canonical.isEmpty() ? QDir(directory).absolutePath() : canonical;
     const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
     return QStringLiteral("Vantorel-") + localuser::id() + u'-' + QString::fromLatin1(digest);
 }
-} // namespace
 
 LockFileSingleCopy::LockFileSingleCopy(const QString& programDirectory, Ui& ui, const QString& lockDirectory)
     : m_directory(programDirectory), m_lockDirectory(lockDirectory),
       m_lockPath(QDir(lockDirectory).filePath(claimName(programDirectory) + QStringLiteral(".lock"))),
-      m_lock(m_lockPath), m_claim(claimName(programDirectory)), m_ui(ui) {
+      m_lock(m_lockPath), m_claim(claimName(programDirectory)), m_writerLock(programDirectory, lockDirectory),
+      m_ui(ui) {
     // A copy lives as long as it likes: only a lock whose process is gone counts as stale.
     m_lock.setStaleLockTime(0);
 }
@@ -60,6 +63,10 @@ bool LockFileSingleCopy::anotherCopyRunning() {
     }
     if (!locked)
         reportFolderTrouble(errno);
+    // The folder is this copy's to write from now on: a windowless program saving a page from the browser finishes
+    // its write first (start-up then mends no append it is still making), and hands later pages to this copy.
+    if (!m_writerLock.tryLock(kWriterWaitMs) && !m_writerLock.takeOver())
+        qWarning("Vantorel: the writer lock of the category folder cannot be taken");
     // An older version kept its lock in the program directory, where a sync tool copies it to other machines.
     QFile::remove(QDir(m_directory).filePath(QStringLiteral("vantorel.lock")));
     return false;

@@ -4,9 +4,11 @@
 // that died is taken over). The lock lies in the per-user runtime folder (else the state folder), never in the
 // program directory, which a sync tool may carry to other machines; a lock an older version left there is removed.
 // A copy that could not write its lock is still seen by the next one, and a box says what is wrong with the folder.
+// With the claim a copy takes the folder's writer lock (see StoreWriterLock) and keeps it until it ends.
 
 #include "support/localserverclaim.h"
 #include "support/singlecopy.h"
+#include "support/storewriterlock.h"
 
 #include <QLockFile>
 
@@ -23,6 +25,8 @@ public:
 
     // $XDG_RUNTIME_DIR, else $XDG_STATE_HOME/Vantorel (by default ~/.local/state/Vantorel).
     static QString defaultLockDirectory();
+    // One name per user and data folder, within the length that a local socket name allows.
+    static QString claimName(const QString& directory);
 
 private:
     // Says in a box what keeps the lock from being written, from the errno of the failed attempt.
@@ -33,5 +37,6 @@ private:
     QString m_lockPath;
     QLockFile m_lock;
     LocalServerClaim m_claim;
+    StoreWriterLock m_writerLock;
     Ui& m_ui;
 };

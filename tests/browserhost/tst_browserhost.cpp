@@ -3,14 +3,22 @@
 
 #include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
+#include "browser/browserrequests.h"
+#include "browser/browserrequestserver.h"
 #include "browser/conversation.h"
 #include "browser/windowinforeply.h"
 #include "browserhost/hostreply.h"
 #include "browserhost/nativemessage.h"
+#include "fixedclock.h"
+#include "store/categorystore.h"
+#include "support/globals.h"
+#include "support/storewriterlock.h"
 #include "support/runtimeerror.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
@@ -65,6 +73,23 @@ public:
         });
         process.start();
     }
+    // Sends a request of the popup's and waits for the host's reply to it; empty when none comes in time.
+    QJsonObject request(const QJsonObject& message, int timeoutMs = 40000) {
+        const QJsonValue number = message.value(QStringLiteral("request"));
+        process.write(nativemessage::encode(message));
+        QJsonObject reply;
+        QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject& candidate : std::as_const(received))
+                    if (candidate.contains(QStringLiteral("request")) &&
+                        candidate.value(QStringLiteral("request")) == number)
+                        reply = candidate;
+                return !reply.isEmpty();
+            },
+            timeoutMs);
+        return reply;
+    }
+
     ~FakeBrowser() override {
         process.closeWriteChannel();
         if (!process.waitForFinished(5000))
@@ -268,9 +293,17 @@ private slots:
     void staleSocketIsReplacedAndSecondHostTakesOver();
     void endsWhenTheBrowserClosesItsEnd();
     void otherUsersAreNotAnswered();
+    void popupRequestsAreCheckedByTheHost_data();
+    void popupRequestsAreCheckedByTheHost();
+    void popupRequestsReachTheRunningProgram();
+    void popupRequestsWithoutAProgramRunItWindowless();
+    void windowlessRequestHandsOnToAProgramThatHoldsTheFolder();
 
 private:
+    // A data folder of the program's with a category News, and the policy in its settings; the program's folder.
+    QString makeProgramData(int policy);
     std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> m_home;
 };
 
 void tst_BrowserHost::init() {
@@ -613,6 +646,139 @@ void tst_BrowserHost::otherUsersAreNotAnswered() {
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(browser.received.isEmpty());
+}
+
+namespace {
+QJsonObject saveRequest(int number, const QString& title, const QString& url, bool confirmed = false) {
+    return {{QStringLiteral("request"), number},   {QStringLiteral("command"), QStringLiteral("save")},
+            {QStringLiteral("title"), title},      {QStringLiteral("url"), url},
+            {QStringLiteral("category"), "News"},  {QStringLiteral("description"), QString()},
+            {QStringLiteral("confirmed"), confirmed}};
+}
+
+QByteArray fileOf(const QString& folder, const QString& category) {
+    QFile file(QDir(folder).filePath(category + QStringLiteral(".vtl")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program listening as it does while it runs: its handler on a store of the folder, behind its socket.
+struct RunningProgram {
+    explicit RunningProgram(const QString& folder)
+        : store(folder), requests(store, clock, folder, true), server(requests) {}
+    CategoryStore store;
+    FixedClock clock;
+    BrowserRequests requests;
+    BrowserRequestServer server;
+};
+} // namespace
+
+QString tst_BrowserHost::makeProgramData(int policy) {
+    m_home = std::make_unique<QTemporaryDir>();
+    // The windowless program finds its folders as the program does, from the environment the host passes on.
+    qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toUtf8());
+    const QString folder = m_home->filePath(QStringLiteral("data/Vantorel"));
+    QDir().mkpath(folder);
+    QDir().mkpath(m_home->filePath(QStringLiteral("config/Vantorel")));
+    QFile news(QDir(folder).filePath(QStringLiteral("News.vtl")));
+    news.open(QIODevice::WriteOnly);
+    news.write("!Old!,!http://old/!,!2026-01-01 00:00:00!,!2026-01-01 00:00:00!\r\n");
+    QFile settings(m_home->filePath(QStringLiteral("config/Vantorel/Vantorel.ini")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[System]\r\nsys_duplicates=" + QByteArray::number(policy) + "\r\n");
+    gnDuplicates = policy;
+    return folder;
+}
+
+void tst_BrowserHost::popupRequestsAreCheckedByTheHost_data() {
+    QTest::addColumn<QJsonObject>("request");
+    QTest::addColumn<QString>("error");
+    QJsonObject oversize = saveRequest(3, QString(70 * 1024, u'x'), QStringLiteral("http://a/"));
+    QTest::newRow("oversize") << oversize << "the request is longer than 64 KiB";
+    QJsonObject wrongType = saveRequest(3, QStringLiteral("T"), QStringLiteral("http://a/"));
+    wrongType.insert(QStringLiteral("confirmed"), QStringLiteral("yes"));
+    QTest::newRow("wrong type") << wrongType << "the field \"confirmed\" has the wrong type";
+    QTest::newRow("unknown command")
+        << QJsonObject{{QStringLiteral("request"), 3}, {QStringLiteral("command"), QStringLiteral("rm")}}
+        << "the command \"rm\" is unknown";
+    QTest::newRow("no command") << QJsonObject{{QStringLiteral("request"), 3}} << "the request names no command";
+    QTest::newRow("bad request number")
+        << QJsonObject{{QStringLiteral("request"), 1.5}, {QStringLiteral("command"), QStringLiteral("categories")}}
+        << "the request number must be a positive whole number";
+}
+
+void tst_BrowserHost::popupRequestsAreCheckedByTheHost() {
+    QFETCH(QJsonObject, request);
+    QFETCH(QString, error);
+    const QString folder = makeProgramData(2);
+    FakeBrowser browser({kChromiumArgument});
+    const QJsonObject reply = browser.request(request);
+    QCOMPARE(reply.value(QStringLiteral("error")).toString(), error);
+    QCOMPARE(reply.size(), 2);
+    QVERIFY(!fileOf(folder, QStringLiteral("News")).contains("http://a/"));
+}
+
+void tst_BrowserHost::popupRequestsReachTheRunningProgram() {
+    const QString folder = makeProgramData(1);
+    RunningProgram program(folder);
+    QVERIFY(program.server.start());
+    QVERIFY(answers(QStringLiteral("vantorel")));
+    FakeBrowser browser({kFirefoxArguments, QStringLiteral("vantorel@tarnwick.example.com")});
+
+    const QJsonObject categories =
+        browser.request({{QStringLiteral("request"), 1}, {QStringLiteral("command"), QStringLiteral("categories")}});
+    QCOMPARE(categories.value(QStringLiteral("categories")).toArray(), QJsonArray{QStringLiteral("News")});
+    QCOMPARE(categories.value(QStringLiteral("running")).toBool(), true);
+    // The host names the browser: Firefox's title rules apply.
+    const QJsonObject saved = browser.request(saveRequest(2, QStringLiteral("A: b!"), QStringLiteral("http://a/")));
+    QCOMPARE(saved.value(QStringLiteral("result")).toString(), QStringLiteral("saved"));
+    QCOMPARE(saved.value(QStringLiteral("title")).toString(), QStringLiteral("A  b"));
+    QVERIFY(fileOf(folder, QStringLiteral("News")).contains("!A  b!,!http://a/!"));
+    const QJsonObject asked = browser.request(saveRequest(3, QStringLiteral("Old"), QStringLiteral("http://old/")));
+    QCOMPARE(asked.value(QStringLiteral("result")).toString(), QStringLiteral("question"));
+}
+
+void tst_BrowserHost::popupRequestsWithoutAProgramRunItWindowless() {
+    const QString folder = makeProgramData(1);
+    FakeBrowser browser({kChromiumArgument});
+    const QJsonObject asked = browser.request(saveRequest(1, QStringLiteral("Old"), QStringLiteral("http://old/")));
+    QCOMPARE(asked.value(QStringLiteral("result")).toString(), QStringLiteral("question"));
+    QCOMPARE(fileOf(folder, QStringLiteral("News")).count("http://old/"), 1);
+    const QJsonObject saved =
+        browser.request(saveRequest(2, QStringLiteral("Old"), QStringLiteral("http://old/"), true));
+    QCOMPARE(saved.value(QStringLiteral("result")).toString(), QStringLiteral("saved"));
+    QCOMPARE(saved.value(QStringLiteral("running")).toBool(), false);
+    QCOMPARE(fileOf(folder, QStringLiteral("News")).count("http://old/"), 2);
+    const QJsonObject found = browser.request({{QStringLiteral("request"), 3},
+                                               {QStringLiteral("command"), QStringLiteral("search")},
+                                               {QStringLiteral("text"), QStringLiteral("OLD")},
+                                               {QStringLiteral("limit"), 1}});
+    QCOMPARE(found.value(QStringLiteral("results")).toArray().size(), 1);
+    QCOMPARE(found.value(QStringLiteral("more")).toBool(), true);
+    // The windowless program leaves no lock and no journal behind.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("News.vtl")});
+}
+
+void tst_BrowserHost::windowlessRequestHandsOnToAProgramThatHoldsTheFolder() {
+    // A program that started while the host chose the windowless way: it holds the folder, and listens a moment
+    // later. The windowless program must neither write beside it nor fail: it hands the request on.
+    const QString folder = makeProgramData(2);
+    StoreWriterLock programsLock(folder);
+    QVERIFY(programsLock.tryLock());
+    QProcess windowless;
+    windowless.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowless.start(QFileInfo(QStringLiteral(VANTOREL_BROWSER_HOST)).dir().filePath(QStringLiteral("vantorel")),
+                     {QStringLiteral("--browser-request")});
+    windowless.write(R"({"command":"save","application":"netscape","title":"Late","url":"http://late/",)"
+                     R"("category":"News"})");
+    windowless.closeWriteChannel();
+    RunningProgram program(folder);
+    QVERIFY(program.server.start());
+    QVERIFY(QTest::qWaitFor([&] { return windowless.state() == QProcess::NotRunning; }, 30000));
+    const QJsonObject reply = QJsonDocument::fromJson(windowless.readAllStandardOutput()).object();
+    QCOMPARE(reply.value(QStringLiteral("result")).toString(), QStringLiteral("saved"));
+    QCOMPARE(reply.value(QStringLiteral("running")).toBool(), true);
+    QCOMPARE(fileOf(folder, QStringLiteral("News")).count("http://late/"), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_BrowserHost)

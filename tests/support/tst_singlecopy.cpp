@@ -4,6 +4,7 @@
 #include "scriptedui.h"
 
 #include "support/lockfilesinglecopy.h"
+#include "support/storewriterlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,10 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -41,6 +44,7 @@ private slots:
     void secondStartAsksTheFirstToShow();
     void folderWithoutALockStillKeepsOneCopy_data();
     void folderWithoutALockStillKeepsOneCopy();
+    void startWaitsForTheWindowlessWriter();
 };
 
 void tst_SingleCopy::secondCopyOfAFolderIsTurnedAway() {
@@ -142,6 +146,30 @@ void tst_SingleCopy::folderWithoutALockStillKeepsOneCopy() {
         qPrintable(box.text));
     QCOMPARE(box.icon, Ui::Icon::Exclamation);
     QCOMPARE(box.title, QStringLiteral("Vantorel 1.0a"));
+}
+
+// A copy that starts while the windowless program writes a page from the browser waits for it, before start-up
+// mends interrupted appends: it never cuts back an append still being made. From then on the folder is its own.
+void tst_SingleCopy::startWaitsForTheWindowlessWriter() {
+    QTemporaryDir data;
+    QTemporaryDir locks;
+    ScriptedUi ui;
+    StoreWriterLock windowless(data.path(), locks.path());
+    QVERIFY(windowless.tryLock());
+    LockFileSingleCopy copy(data.path(), ui, locks.path());
+    std::atomic<bool> released = false;
+    // The windowless writer ends its write only once the copy is starting (its claim's lock is written).
+    std::thread writer([&] {
+        while (!QFile::exists(copy.lockPath()))
+            std::this_thread::yield();
+        windowless.unlock();
+        released = true;
+    });
+    const bool turnedAway = copy.anotherCopyRunning();
+    writer.join();
+    QVERIFY(!turnedAway);
+    QVERIFY(released);
+    QVERIFY(!StoreWriterLock(data.path(), locks.path()).tryLock());
 }
 
 QTEST_GUILESS_MAIN(tst_SingleCopy)
