@@ -167,8 +167,11 @@ function onFilterKey(event) {
   select.selectedIndex = Math.max(0, Math.min(select.options.length - 1, select.selectedIndex + step));
 }
 
+// The background reads the choice when the menu is used; data-kept tells that it is written.
 async function onDirectChange() {
-  await api.storage.local.set({ direct: $("direct").checked });
+  const direct = $("direct").checked;
+  await api.storage.local.set({ direct });
+  $("direct").dataset.kept = String(direct);
 }
 
 // ---- Finding

@@ -6,7 +6,9 @@
 # - the popup takes the page beside it, whose title and address hold quotes, commas, an apostrophe, "!", "|", "&",
 #   a fragment and non-ASCII letters, and saves it into the category chosen by typing in the filter, stored exactly
 #   as the capture command stores it, with the description kept on its line;
-# - the form the link context menu opens saves the link, the last used category preselected;
+# - "Save link to Vantorel" in the link's context menu (Firefox's own menu; in headless Chromium, which shows none,
+#   the form at the address the menu opens) saves the link with its text, the last used category preselected;
+#   with the popup's "straight into the last category" ticked, Firefox's "Save page to Vantorel" saves at once;
 # - a duplicate under each policy: allowed, asked (No adds nothing, Yes adds it), refused with the program's word;
 # - a search for two words (accents ignored) finds the item; Enter opens it in a new tab, Ctrl+Enter in the page's.
 set -euo pipefail
@@ -21,10 +23,13 @@ realbrowser_start_site
 # Firefox's address for the add-on's pages: the user's own choice of it, as a preference, so that the test knows it.
 firefox_extension_host=6f1d2c3b-8a4e-4b7c-9d0e-5a1b2c3d4e5f
 
-# A linked page, as the link context menu hands it over (its address as the browser resolved it, its text), and as
-# each browser's rules store it.
+# A page with a link, and the link as the link context menu hands it over (its address as the browser resolved it,
+# its text) and as each browser's rules store it.
+links_page="$site/links.html"
 link_url="$site/k6.html?list=a,b&q=caf%C3%A9#more"
 link_text='Café "Zürich", Part 2!'
+printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Links</title></head><body><p><a id="link" %s>%s</a>' \
+  'href="k6.html?list=a,b&amp;q=caf%C3%A9#more"' 'Café &quot;Zürich&quot;, Part 2!' >"$work/www/links.html"
 link_stored_url="$site/k6.html?list=a%2Cb&q=caf%C3%A9#more"
 link_navigator_title="Café Zürich  Part 2"
 link_explorer_title="Café Zürich Part 2"
@@ -169,10 +174,12 @@ run_browser() { # name, application, netscape or iexplore
     "The Alpine Café Guide" "$found_url" "Café Central" "$site/decoy2.html" >"$data/Archive.vtl"
 
   if [ "$application" = iexplore ]; then
+    # Headless Chromium opens one address only.
     HOME=$home chromium "${chromium_args[@]}" --remote-debugging-port=0 "$page" >"$work/$name.log" 2>&1 &
   else
     # Marionette may open the add-on's pages only with the system access this switch grants.
-    HOME=$home firefox-esr --headless --marionette -remote-allow-system-access "$page" >"$work/$name.log" 2>&1 &
+    HOME=$home firefox-esr --headless --marionette -remote-allow-system-access "$page" "$links_page" \
+      >"$work/$name.log" 2>&1 &
   fi
   browser=$!
   pids+=("$browser")
@@ -187,11 +194,25 @@ run_browser() { # name, application, netscape or iexplore
   save_page saved 1
   start_program
   local out
-  out=$(drive save --page "$page" --link "$link_url" --link-title "$link_text" --filter rea --category Reading)
+  # Firefox's own context menu opens the form; headless Chromium shows none, so its form is opened at the address
+  # the menu would open it at.
+  if [ "$application" = netscape ]; then
+    out=$(drive save --page "$links_page" --menu-link '#link' --filter rea --category Reading)
+  else
+    out=$(drive save --page "$page" --link "$link_url" --link-title "$link_text" --filter rea --category Reading)
+  fi
   expect "the category preselected" "$(field "$out" preselected)" News
   expect "the link's title in the form" "$(field "$out" title)" "$link_text"
   expect "the link's outcome" "$(field "$out" outcome)" saved
   expect "the lines of Reading" "$(items Reading "$link_title" "$link_stored_url" "")" 1
+  if [ "$application" = netscape ]; then
+    # Straight from the page's menu into the last category (Reading), once the popup's choice says so.
+    drive direct --page "$links_page" on >/dev/null
+    drive menu --page "$links_page" --selector p --entry "Save page to Vantorel" >/dev/null
+    for _ in $(seq 1 100); do grep -qF "!Links!,!$links_page!" "$data/Reading.vtl" && break; sleep 0.1; done
+    grep -qF "!Links!,!$links_page!" "$data/Reading.vtl" || fail "$name: the page's menu did not save straight in"
+    drive direct --page "$links_page" off >/dev/null
+  fi
   save_page saved 2
   search
   stop_program

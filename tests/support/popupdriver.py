@@ -7,12 +7,18 @@ over Marionette, Chromium over the DevTools protocol. Python's standard library 
 
 Actions (each prints one JSON object of what the popup showed):
     save --page ADDRESS --filter TEXT --category NAME [--description TEXT] [--answer yes|no]
-         [--link ADDRESS --link-title TEXT]
-        Makes the tab showing ADDRESS the most recently used, opens the popup in a tab beside it (or, with --link, the
-        form the link context menu opens), types TEXT into the category filter, checks that NAME is chosen, fills the
-        description and presses Enter in the title; answers the duplicate question when one comes and --answer says.
+         [--link ADDRESS --link-title TEXT | --menu-link SELECTOR]
+        Makes the tab showing ADDRESS the most recently used, opens the popup in a tab beside it (with --link, the
+        form the link context menu opens, at its address; with --menu-link, by choosing "Save link to Vantorel" in
+        Firefox's own context menu of that link), types TEXT into the category filter, checks that NAME is chosen,
+        fills the description and presses Enter in the title; answers the duplicate question when one comes and
+        --answer says.
     search --page ADDRESS --words TEXT [--here]
         Types TEXT into the search field and presses Enter (Ctrl+Enter with --here) once results show.
+    direct --page ADDRESS on|off
+        Ticks or clears "Save from the menu straight into the last category" in the popup.
+    menu --page ADDRESS --selector SELECTOR --entry LABEL
+        Chooses the entry of Firefox's own context menu on the element of the tab showing ADDRESS.
 The driver types with the browsers' own key events, so the popup is used as a keyboard user uses it.
 """
 import argparse
@@ -119,9 +125,39 @@ class Marionette:
         self.command("WebDriver:Navigate", {"url": url})
         return handle
 
-    def close_tab(self, handle):
+    def switch(self, handle):
         self.command("WebDriver:SwitchToWindow", {"handle": handle, "focus": True})
-        self.command("WebDriver:CloseWindow")
+
+    def close_tab(self, handle):
+        if handle in self.command("WebDriver:GetWindowHandles"):
+            self.command("WebDriver:SwitchToWindow", {"handle": handle, "focus": True})
+            self.command("WebDriver:CloseWindow")
+
+    def press_space(self, selector):
+        self.command("WebDriver:ElementSendKeys", {"id": self._element(selector), "text": " "})
+
+    def choose_from_context_menu(self, selector, label):
+        """Right-clicks the element in the current tab and chooses the entry of Firefox's own context menu."""
+        element = {self.ELEMENT: self._element(selector)}
+        click = [{"type": "pointerMove", "origin": element, "x": 0, "y": 0},
+                 {"type": "pointerDown", "button": 2}, {"type": "pointerUp", "button": 2}]
+        self.command("WebDriver:PerformActions", {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": click}]})
+        self.command("WebDriver:ReleaseActions")
+        # The menu is the browser's own, in its chrome, which the system access the test starts Firefox with opens.
+        self.command("Marionette:SetContext", {"value": "chrome"})
+        try:
+            entry = """const menu = Services.wm.getMostRecentWindow("navigator:browser").document
+                           .getElementById("contentAreaContextMenu");
+                       const item = [...menu.querySelectorAll("menuitem")]
+                           .find((m) => !m.hidden && m.getAttribute("label") === arguments[0]);
+                       if (menu.state !== "open" || !item) return false;
+                       menu.activateItem(item);
+                       return true;"""
+            wait_for(f"the context menu's entry {label!r}",
+                     lambda: self.command("WebDriver:ExecuteScript", {"script": entry, "args": [label]}))
+        finally:
+            self.command("Marionette:SetContext", {"value": "content"})
 
     def evaluate(self, expression):
         return self.command("WebDriver:ExecuteScript", {"script": "return " + expression, "args": []})
@@ -242,8 +278,19 @@ class DevTools:
         self.command("Page.bringToFront", session=self._session(handle))
         return handle
 
+    def switch(self, handle):
+        self.current = handle
+
     def close_tab(self, handle):
-        self.command("Target.closeTarget", {"targetId": handle})
+        if handle in self.tabs():
+            self.command("Target.closeTarget", {"targetId": handle})
+
+    def press_space(self, selector):
+        self.evaluate(f"document.querySelector({json.dumps(selector)}).focus()")
+        self._key(" ", "Space", 32, " ")
+
+    def choose_from_context_menu(self, selector, label):
+        raise DriverError("headless Chromium shows no context menu")
 
     def evaluate(self, expression):
         result = self.command("Runtime.evaluate", {"expression": expression, "returnByValue": True},
@@ -302,10 +349,25 @@ def settled(browser):
     return wait_for("the save's outcome", lambda: outcome(browser) not in ("", "busy") and outcome(browser))
 
 
+def open_form_from_menu(browser, selector):
+    """Chooses "Save link to Vantorel" on the link; the form opens in a window of its own."""
+    before = browser.tabs()
+    browser.choose_from_context_menu(selector, "Save link to Vantorel")
+    popup = wait_for("the menu's form", lambda: next(
+        (handle for handle, url in browser.tabs().items() if handle not in before and "/popup.html?" in url), None))
+    browser.switch(popup)
+    wait_for("the form to be ready", lambda: browser.evaluate(
+        "document.readyState === 'complete' && document.body.dataset.ready === '1'"))
+    return popup
+
+
 def save(browser, args):
     make_page_most_recent(browser, args.page)
-    query = {"url": args.link, "title": args.link_title} if args.link else None
-    popup = open_popup(browser, popup_address(args, query))
+    if args.menu_link:
+        popup = open_form_from_menu(browser, args.menu_link)
+    else:
+        query = {"url": args.link, "title": args.link_title} if args.link else None
+        popup = open_popup(browser, popup_address(args, query))
     shown = browser.evaluate("""({focused: document.activeElement.id, title: document.getElementById('title').value,
         url: document.getElementById('url').value})""")
     shown["preselected"] = browser.evaluate("document.getElementById('category').value")
@@ -329,6 +391,25 @@ def save(browser, args):
             shown["status"] = browser.evaluate("document.getElementById('status').textContent")
     browser.close_tab(popup)
     return shown
+
+
+def straight_in(browser, args):
+    """Ticks or clears the popup's "straight into the last category" choice, with the space bar as a user does."""
+    make_page_most_recent(browser, args.page)
+    popup = open_popup(browser, popup_address(args))
+    if browser.evaluate("document.getElementById('direct').checked") != (args.choice == "on"):
+        browser.press_space("#direct")
+        wait_for("the choice to be kept", lambda: browser.evaluate(
+            f"document.getElementById('direct').dataset.kept === '{str(args.choice == 'on').lower()}'"))
+    browser.close_tab(popup)
+    return {"direct": args.choice}
+
+
+def menu(browser, args):
+    """Chooses an entry of Firefox's own context menu on an element of the page."""
+    make_page_most_recent(browser, args.page)
+    browser.choose_from_context_menu(args.selector, args.entry)
+    return {"chosen": args.entry}
 
 
 def search(browser, args):
@@ -369,15 +450,23 @@ def main():
     saving.add_argument("--answer", choices=["yes", "no"])
     saving.add_argument("--link")
     saving.add_argument("--link-title", default="")
+    saving.add_argument("--menu-link", help="the link's selector: its context menu opens the form (Firefox)")
     finding = actions.add_parser("search")
     finding.add_argument("--page", required=True)
     finding.add_argument("--words", required=True)
     finding.add_argument("--here", action="store_true")
+    choice = actions.add_parser("direct")
+    choice.add_argument("--page", required=True)
+    choice.add_argument("choice", choices=["on", "off"])
+    menu_entry = actions.add_parser("menu")
+    menu_entry.add_argument("--page", required=True)
+    menu_entry.add_argument("--selector", required=True)
+    menu_entry.add_argument("--entry", required=True)
     args = parser.parse_args()
 
     browser = Marionette(args.folder) if args.browser == "firefox" else DevTools(args.folder)
     try:
-        result = save(browser, args) if args.action == "save" else search(browser, args)
+        result = {"save": save, "search": search, "direct": straight_in, "menu": menu}[args.action](browser, args)
     finally:
         browser.close_session()
     print(json.dumps(result, ensure_ascii=False))
