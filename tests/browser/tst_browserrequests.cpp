@@ -52,9 +52,9 @@ void tst_BrowserRequests::answers_data() {
         R"({"result":"question","question":"Old already exists in the Links folder.  Do you still wish to import )"
         R"(this item into the News folder?"})";
 
-    QTest::newRow("categories, in name order")
+    QTest::newRow("categories, in the order the window lists them")
         << 0 << QByteArray(R"({"command":"categories"})")
-        << QByteArray(R"({"categories":["~default","Links","News","Recipes"],"running":false})") << QStringList();
+        << QByteArray(R"({"categories":["Links","News","Recipes","~default"],"running":false})") << QStringList();
     QTest::newRow("save from Firefox: Navigator's cleaning, the line kept intact")
         << 0
         << QByteArray(R"({"command":"save","application":"netscape","title":"A! Title, with: \"marks\"?",)"
