@@ -65,11 +65,10 @@ QJsonObject BrowserRequests::save(const QJsonObject& request) {
 
     // As capture takes the page: the host's window information, the program's cut, the browser's cleaning.
     const bool navigator = application == hostreply::Application::Navigator;
-    const QString info =
-        hostreply::windowInfo(application, address, request.value(QStringLiteral("title")).toString());
+    const QString info = hostreply::windowInfo(application, address, request.value(QStringLiteral("title")).toString());
     windowinforeply::Page page = navigator ? windowinforeply::cutNavigator(info) : windowinforeply::cutExplorer(info);
-    QString title = navigator ? browseritemcleaning::navigatorTitle(page.title)
-                              : browseritemcleaning::explorerTitle(page.title);
+    QString title =
+        navigator ? browseritemcleaning::navigatorTitle(page.title) : browseritemcleaning::explorerTitle(page.title);
     QString url = browseritemcleaning::url(page.url);
     // Capture writes the four-field line; a description written in the popup makes it the five-field one.
     const QString description = request.value(QStringLiteral("description")).toString();
@@ -101,8 +100,7 @@ QJsonObject BrowserRequests::save(const QJsonObject& request) {
     if (!m_ui.message().isEmpty())
         return error(m_ui.message());
     if (!m_ui.question().isEmpty())
-        return {{QStringLiteral("result"), QStringLiteral("question")},
-                {QStringLiteral("question"), m_ui.question()}};
+        return {{QStringLiteral("result"), QStringLiteral("question")}, {QStringLiteral("question"), m_ui.question()}};
     return {{QStringLiteral("result"), QStringLiteral("duplicate")},
             {QStringLiteral("message"), QStringLiteral("URL not imported -- duplicate entry.")}};
 }

@@ -46,7 +46,8 @@ void tst_BrowserRequests::answers_data() {
 
     const QByteArray duplicate =
         R"({"command":"save","application":"netscape","title":"Old","url":"http://old/","category":"News")";
-    const QByteArray stored = R"({"result":"saved","category":"News","title":"Old","url":"http://old/","running":false})";
+    const QByteArray stored =
+        R"({"result":"saved","category":"News","title":"Old","url":"http://old/","running":false})";
     const QString oldInNews = QStringLiteral("!Old!,!http://old/!,!<d>!,!<d>!");
     const QByteArray question =
         R"({"result":"question","question":"Old already exists in the Links folder.  Do you still wish to import )"
@@ -57,8 +58,9 @@ void tst_BrowserRequests::answers_data() {
         << QByteArray(R"({"categories":["Links","News","Recipes","~default"],"running":false})") << QStringList();
     QTest::newRow("save from Firefox: Navigator's cleaning, the line kept intact")
         << 0
-        << QByteArray(R"({"command":"save","application":"netscape","title":"A! Title, with: \"marks\"?",)"
-                      R"("url":"http://x/a!b,c","category":"News","description":"line1\nline2, ok!","confirmed":false})")
+        << QByteArray(
+               R"({"command":"save","application":"netscape","title":"A! Title, with: \"marks\"?",)"
+               R"("url":"http://x/a!b,c","category":"News","description":"line1\nline2, ok!","confirmed":false})")
         << QByteArray(R"({"result":"saved","category":"News","title":"A Title  with  marks ",)"
                       R"("url":"http://x/a%21b%2Cc","running":false})")
         << QStringList{QStringLiteral("!A Title  with  marks !,!http://x/a%21b%2Cc!,!<d>!,!<d>!,!line1 line2  ok.!")};
@@ -70,29 +72,34 @@ void tst_BrowserRequests::answers_data() {
                       R"("running":false})")
         << QStringList{QStringLiteral("!Caf\u00e9  Menu* todays!,!http://y/!,!<d>!,!<d>!")};
     QTest::newRow("no such category")
-        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":"T","url":"http://t/","category":"Nope"})")
+        << 2
+        << QByteArray(R"({"command":"save","application":"netscape","title":"T","url":"http://t/","category":"Nope"})")
         << QByteArray(R"({"error":"there is no category \"Nope\""})") << QStringList();
     QTest::newRow("the browser's own page")
         << 2
-        << QByteArray(R"({"command":"save","application":"netscape","title":"New Tab","url":"about:newtab","category":"News"})")
-        << QByteArray(R"({"error":"the window shows one of the browser's own pages, not a web page"})") << QStringList();
+        << QByteArray(
+               R"({"command":"save","application":"netscape","title":"New Tab","url":"about:newtab","category":"News"})")
+        << QByteArray(R"({"error":"the window shows one of the browser's own pages, not a web page"})")
+        << QStringList();
     QTest::newRow("duplicate, allowed") << 2 << duplicate + "}" << stored << QStringList{oldInNews};
     QTest::newRow("duplicate, ask: the question, nothing written")
         << 1 << duplicate + R"(,"confirmed":false})" << question << QStringList();
-    QTest::newRow("duplicate, ask: confirmed") << 1 << duplicate + R"(,"confirmed":true})" << stored
-                                               << QStringList{oldInNews};
+    QTest::newRow("duplicate, ask: confirmed")
+        << 1 << duplicate + R"(,"confirmed":true})" << stored << QStringList{oldInNews};
     QTest::newRow("duplicate, not allowed")
         << 0 << duplicate + R"(,"confirmed":true})"
         << QByteArray(R"({"result":"duplicate","message":"URL not imported -- duplicate entry."})") << QStringList();
     QTest::newRow("search: every word, accents and case ignored, title matches first")
         << 0 << QByteArray(R"({"command":"search","text":"CREME brulee","limit":20})")
-        << QByteArray(R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"},)"
-                      R"({"title":"Dessert list","url":"http://creme.example/brulee","category":"Recipes"}],"more":false})")
+        << QByteArray(
+               R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"},)"
+               R"({"title":"Dessert list","url":"http://creme.example/brulee","category":"Recipes"}],"more":false})")
         << QStringList();
     QTest::newRow("search: the first results and more")
         << 0 << QByteArray(R"({"command":"search","text":"brul","limit":1})")
-        << QByteArray(R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"}],)"
-                      R"("more":true})")
+        << QByteArray(
+               R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"}],)"
+               R"("more":true})")
         << QStringList();
     QTest::newRow("oversize") << 2
                               << QByteArray(R"({"command":"save","application":"netscape","title":")") +
@@ -101,17 +108,19 @@ void tst_BrowserRequests::answers_data() {
     QTest::newRow("malformed JSON") << 2 << QByteArray(R"({"command":"save",)")
                                     << QByteArray(R"({"error":"the request is no JSON object"})") << QStringList();
     QTest::newRow("a title of the wrong type")
-        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":5,"url":"http://t/","category":"News"})")
+        << 2
+        << QByteArray(R"({"command":"save","application":"netscape","title":5,"url":"http://t/","category":"News"})")
         << QByteArray(R"({"error":"the field \"title\" has the wrong type"})") << QStringList();
-    QTest::newRow("a missing URL") << 2
-                                   << QByteArray(R"({"command":"save","application":"netscape","title":"T","category":"News"})")
-                                   << QByteArray(R"({"error":"the field \"url\" is missing"})") << QStringList();
-    QTest::newRow("a limit out of range") << 2 << QByteArray(R"({"command":"search","text":"a","limit":0})")
-                                          << QByteArray(R"({"error":"the limit must lie between 1 and 100"})")
-                                          << QStringList();
-    QTest::newRow("no browser named")
-        << 2 << QByteArray(R"({"command":"save","title":"T","url":"http://t/","category":"News"})")
-        << QByteArray(R"({"error":"the request names no browser"})") << QStringList();
+    QTest::newRow("a missing URL")
+        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":"T","category":"News"})")
+        << QByteArray(R"({"error":"the field \"url\" is missing"})") << QStringList();
+    QTest::newRow("a limit out of range")
+        << 2 << QByteArray(R"({"command":"search","text":"a","limit":0})")
+        << QByteArray(R"({"error":"the limit must lie between 1 and 100"})") << QStringList();
+    QTest::newRow("no browser named") << 2
+                                      << QByteArray(
+                                             R"({"command":"save","title":"T","url":"http://t/","category":"News"})")
+                                      << QByteArray(R"({"error":"the request names no browser"})") << QStringList();
     QTest::newRow("unknown command") << 2 << QByteArray(R"({"command":"delete"})")
                                      << QByteArray(R"({"error":"the command \"delete\" is unknown"})") << QStringList();
 }
