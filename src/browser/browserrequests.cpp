@@ -10,9 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 namespace {
+// The most a search's results take, in UTF-8 at the worst, well within the 1 MiB a reply may take.
+constexpr qsizetype kMaxResultsSize = 768 * 1024;
+
 QJsonObject error(const QString& sentence) {
     return {{QStringLiteral("error"), sentence}};
 }
@@ -109,11 +110,19 @@ QJsonObject BrowserRequests::search(const QJsonObject& request) {
     const qsizetype limit = request.value(QStringLiteral("limit")).toInteger();
     const QList<ItemSearch::Hit> hits = m_search.find(request.value(QStringLiteral("text")).toString());
     QJsonArray results;
-    for (qsizetype i = 0; i < std::min(limit, hits.size()); ++i) {
-        const ItemRow& row = m_search.row(hits.at(i));
-        results.append(QJsonObject{{QStringLiteral("title"), row[ColTitle]},
-                                   {QStringLiteral("url"), row[ColURL]},
-                                   {QStringLiteral("category"), m_search.category(hits.at(i))}});
+    qsizetype size = 0;
+    for (const ItemSearch::Hit& hit : hits) {
+        const ItemRow& row = m_search.row(hit);
+        const QString title = row[ColTitle];
+        const QString url = row[ColURL];
+        const QString category = m_search.category(hit);
+        // A field may be megabytes long (a data: address): the reply stays within what the host and the browser
+        // carry, and the hits left out count as more.
+        size += 3 * (title.size() + url.size() + category.size()) + 64;
+        if (results.size() == limit || size > kMaxResultsSize)
+            break;
+        results.append(QJsonObject{
+            {QStringLiteral("title"), title}, {QStringLiteral("url"), url}, {QStringLiteral("category"), category}});
     }
-    return {{QStringLiteral("results"), results}, {QStringLiteral("more"), hits.size() > limit}};
+    return {{QStringLiteral("results"), results}, {QStringLiteral("more"), results.size() < hits.size()}};
 }

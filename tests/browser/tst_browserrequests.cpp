@@ -19,6 +19,14 @@ const QString kCreme =
 const QString kDessertList =
     QStringLiteral("!Dessert list!,!http://creme.example/brulee!,!2026-01-01 00:00:00!,!2026-01-01 00:00:00!,!!");
 
+// Two items with long addresses, which together pass what one reply carries.
+const QByteArray kLongAddress = "http://big/" + QByteArray(100 * 1024, 'a');
+const QByteArray kLongerAddress = "http://big/" + QByteArray(300 * 1024, 'b');
+QString bigItem(const QString& title, const QByteArray& url) {
+    return u'!' + title + QStringLiteral("!,!") + QString::fromLatin1(url) +
+           QStringLiteral("!,!2026-01-01 00:00:00!,!2026-01-01 00:00:00!,!!");
+}
+
 QJsonObject parsed(const QByteArray& json) {
     return QJsonDocument::fromJson(json).object();
 }
@@ -55,7 +63,8 @@ void tst_BrowserRequests::answers_data() {
 
     QTest::newRow("categories, in the order the window lists them")
         << 0 << QByteArray(R"({"command":"categories"})")
-        << QByteArray(R"({"categories":["Links","News","Recipes","~default"],"running":false})") << QStringList();
+        << QByteArray(R"({"categories":["Large","Links","News","Recipes","~default"],"running":false})")
+        << QStringList();
     QTest::newRow("save from Firefox: Navigator's cleaning, the line kept intact")
         << 0
         << QByteArray(
@@ -101,6 +110,11 @@ void tst_BrowserRequests::answers_data() {
                R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"}],)"
                R"("more":true})")
         << QStringList();
+    QTest::newRow("search: results as long as a reply carries, the rest more")
+        << 0 << QByteArray(R"({"command":"search","text":"big","limit":5})")
+        << QByteArray(R"({"results":[{"title":"Big one","url":")") + kLongAddress +
+               R"(","category":"Large"}],"more":true})"
+        << QStringList();
     QTest::newRow("oversize") << 2
                               << QByteArray(R"({"command":"save","application":"netscape","title":")") +
                                      QByteArray(70 * 1024, 'x') + R"(","url":"http://t/","category":"News"})"
@@ -135,6 +149,8 @@ void tst_BrowserRequests::answers() {
     env.writeCategory(QStringLiteral("Links"), {kOld});
     env.writeCategory(QStringLiteral("News"), {});
     env.writeCategory(QStringLiteral("Recipes"), {kDessertList, kCreme});
+    env.writeCategory(QStringLiteral("Large"), {bigItem(QStringLiteral("Big one"), kLongAddress),
+                                                bigItem(QStringLiteral("Big two"), kLongerAddress)});
     gnDuplicates = policy;
     CategoryStore store(env.programDir.path());
     BrowserRequests requests(store, env.clock, env.programDir.path(), false);
