@@ -10,9 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 namespace {
+// The most a search's results take, in UTF-8 at the worst, well within the 1 MiB a reply may take.
+constexpr qsizetype kMaxResultsSize = 768 * 1024;
+
 QJsonObject error(const QString& sentence) {
     return {{QStringLiteral("error"), sentence}};
 }
@@ -65,11 +66,10 @@ QJsonObject BrowserRequests::save(const QJsonObject& request) {
 
     // As capture takes the page: the host's window information, the program's cut, the browser's cleaning.
     const bool navigator = application == hostreply::Application::Navigator;
-    const QString info =
-        hostreply::windowInfo(application, address, request.value(QStringLiteral("title")).toString());
+    const QString info = hostreply::windowInfo(application, address, request.value(QStringLiteral("title")).toString());
     windowinforeply::Page page = navigator ? windowinforeply::cutNavigator(info) : windowinforeply::cutExplorer(info);
-    QString title = navigator ? browseritemcleaning::navigatorTitle(page.title)
-                              : browseritemcleaning::explorerTitle(page.title);
+    QString title =
+        navigator ? browseritemcleaning::navigatorTitle(page.title) : browseritemcleaning::explorerTitle(page.title);
     QString url = browseritemcleaning::url(page.url);
     // Capture writes the four-field line; a description written in the popup makes it the five-field one.
     const QString description = request.value(QStringLiteral("description")).toString();
@@ -101,8 +101,7 @@ QJsonObject BrowserRequests::save(const QJsonObject& request) {
     if (!m_ui.message().isEmpty())
         return error(m_ui.message());
     if (!m_ui.question().isEmpty())
-        return {{QStringLiteral("result"), QStringLiteral("question")},
-                {QStringLiteral("question"), m_ui.question()}};
+        return {{QStringLiteral("result"), QStringLiteral("question")}, {QStringLiteral("question"), m_ui.question()}};
     return {{QStringLiteral("result"), QStringLiteral("duplicate")},
             {QStringLiteral("message"), QStringLiteral("URL not imported -- duplicate entry.")}};
 }
@@ -111,11 +110,19 @@ QJsonObject BrowserRequests::search(const QJsonObject& request) {
     const qsizetype limit = request.value(QStringLiteral("limit")).toInteger();
     const QList<ItemSearch::Hit> hits = m_search.find(request.value(QStringLiteral("text")).toString());
     QJsonArray results;
-    for (qsizetype i = 0; i < std::min(limit, hits.size()); ++i) {
-        const ItemRow& row = m_search.row(hits.at(i));
-        results.append(QJsonObject{{QStringLiteral("title"), row[ColTitle]},
-                                   {QStringLiteral("url"), row[ColURL]},
-                                   {QStringLiteral("category"), m_search.category(hits.at(i))}});
+    qsizetype size = 0;
+    for (const ItemSearch::Hit& hit : hits) {
+        const ItemRow& row = m_search.row(hit);
+        const QString title = row[ColTitle];
+        const QString url = row[ColURL];
+        const QString category = m_search.category(hit);
+        // A field may be megabytes long (a data: address): the reply stays within what the host and the browser
+        // carry, and the hits left out count as more.
+        size += 3 * (title.size() + url.size() + category.size()) + 64;
+        if (results.size() == limit || size > kMaxResultsSize)
+            break;
+        results.append(QJsonObject{
+            {QStringLiteral("title"), title}, {QStringLiteral("url"), url}, {QStringLiteral("category"), category}});
     }
-    return {{QStringLiteral("results"), results}, {QStringLiteral("more"), hits.size() > limit}};
+    return {{QStringLiteral("results"), results}, {QStringLiteral("more"), results.size() < hits.size()}};
 }

@@ -69,8 +69,7 @@ void BrowserRequestServer::serve(PeerConnection* peer, const QByteArray& payload
         peer->reply(ddeframe::encodeReply(false, QStringLiteral("only %1 is answered").arg(browserrequest::topic)));
         return;
     }
-    const QByteArray reply =
-        QJsonDocument(m_requests.answer(payload.mid(lineEnd + 1))).toJson(QJsonDocument::Compact);
+    const QByteArray reply = QJsonDocument(m_requests.answer(payload.mid(lineEnd + 1))).toJson(QJsonDocument::Compact);
     peer->reply(reply.size() + 1 > ddeframe::maxPayload
                     ? ddeframe::encodeReply(false, QStringLiteral("the answer is too long"))
                     : ddeframe::encodeReply(true, QString::fromUtf8(reply)));

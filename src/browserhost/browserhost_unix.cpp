@@ -2,8 +2,8 @@
 
 #include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
-#include "browserhost/hostsocket_unix.h"
 #include "browserhost/browserrequest.h"
+#include "browserhost/hostsocket_unix.h"
 #include "browserhost/peerconnection_unix.h"
 #include "browserhost/programcall_unix.h"
 
@@ -260,9 +260,9 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
         return refuse(QStringLiteral("too many requests at once"));
     const QByteArray forwarded =
         QJsonDocument(browserrequest::forProgram(message, m_application)).toJson(QJsonDocument::Compact);
-    auto* call = new ProgramCall(forwarded, ddesocketfolder::socketPath(QStringLiteral("vantorel")),
-                                 ProgramCall::windowlessProgram(QCoreApplication::applicationDirPath()),
-                                 programTimeoutMs, this);
+    auto* call =
+        new ProgramCall(forwarded, ddesocketfolder::socketPath(QStringLiteral("vantorel")),
+                        ProgramCall::windowlessProgram(QCoreApplication::applicationDirPath()), programTimeoutMs, this);
     ++m_programCalls;
     connect(call, &ProgramCall::done, this, [this, call, request](bool answered, const QString& text) {
         --m_programCalls;
@@ -272,7 +272,8 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
         if (!answered)
             answerProgramRequest(request, {{QStringLiteral("error"), text}});
         else if (error.error != QJsonParseError::NoError || !reply.isObject())
-            answerProgramRequest(request, {{QStringLiteral("error"), QStringLiteral("Vantorel's answer could not be read")}});
+            answerProgramRequest(request,
+                                 {{QStringLiteral("error"), QStringLiteral("Vantorel's answer could not be read")}});
         else
             answerProgramRequest(request, reply.object());
     });

@@ -15,8 +15,8 @@ struct Field {
 const QList<Field>* fieldsOf(const QString& command) {
     static const QList<Field> categories;
     static const QList<Field> save = {
-        {QStringLiteral("title"), Kind::Text, true},          {QStringLiteral("url"), Kind::Text, true},
-        {QStringLiteral("category"), Kind::Text, true},       {QStringLiteral("description"), Kind::Text, false},
+        {QStringLiteral("title"), Kind::Text, true},      {QStringLiteral("url"), Kind::Text, true},
+        {QStringLiteral("category"), Kind::Text, true},   {QStringLiteral("description"), Kind::Text, false},
         {QStringLiteral("confirmed"), Kind::Flag, false},
     };
     static const QList<Field> search = {

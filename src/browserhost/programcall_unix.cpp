@@ -21,6 +21,8 @@ namespace {
 const QString kProgramName = QStringLiteral("vantorel");
 // The reply on the windowless program's standard output: the largest a conversation frame carries.
 constexpr qsizetype kMaxReply = ddeframe::maxPayload;
+// How long a host that ends waits for a windowless program still at work.
+constexpr int kGraceMs = 3000;
 } // namespace
 
 ProgramCall::ProgramCall(const QByteArray& request, const QString& socketPath, const QString& program, int timeoutMs,
@@ -28,18 +30,21 @@ ProgramCall::ProgramCall(const QByteArray& request, const QString& socketPath, c
     : QObject(parent), m_request(request), m_socketPath(socketPath), m_program(program) {
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(timeoutMs);
-    connect(&m_timeLimit, &QTimer::timeout, this,
-            [this] { finish(false, QStringLiteral("Vantorel did not answer in time")); });
+    connect(&m_timeLimit, &QTimer::timeout, this, [this] {
+        if (m_process)
+            m_process->kill();
+        finish(false, QStringLiteral("Vantorel did not answer in time"));
+    });
 }
 
 ProgramCall::~ProgramCall() {
     closeSocket();
-    if (m_process) {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->disconnect(this);
-        if (m_process->state() != QProcess::NotRunning) {
+        // The host ends (the browser closed): a windowless program that is writing the page finishes its write.
+        if (!m_process->waitForFinished(kGraceMs))
             m_process->kill();
-            m_process->waitForFinished(1000);
-        }
+        m_process->waitForFinished(1000);
     }
 }
 
@@ -149,8 +154,10 @@ void ProgramCall::runWindowless() {
             finish(false, QStringLiteral("Vantorel could not be started"));
     });
     connect(m_process, &QProcess::readyReadStandardOutput, this, [this] {
-        if (m_process->bytesAvailable() > kMaxReply)
+        if (m_process->bytesAvailable() > kMaxReply) {
+            m_process->kill();
             finish(false, QStringLiteral("Vantorel's answer is too long"));
+        }
     });
     // The request goes on standard input: nothing of it ever becomes an argument.
     m_process->start(m_program, {QStringLiteral("--browser-request")});

@@ -2,9 +2,9 @@
 
 #include "appicon.h"
 #include "browser/browsercapture.h"
-#include "browser/browserrequests.h"
 #include "browser/browseritems.h"
 #include "browser/browserloader.h"
+#include "browser/browserrequests.h"
 #include "categoryoutline.h"
 #include "edgeanchors.h"
 #include "export/exportcommand.h"
@@ -684,8 +684,7 @@ QRadioButton* frmItemsList::currentSortOption() const {
 void frmItemsList::serveBrowserRequests() {
     if (!m_context.serveBrowserRequests || m_browserRequests)
         return;
-    m_browserRequests =
-        std::make_unique<BrowserRequests>(m_store, m_context.clock, m_context.programDirectory, true);
+    m_browserRequests = std::make_unique<BrowserRequests>(m_store, m_context.clock, m_context.programDirectory, true);
     // The follower shows a page saved into the open category at once, or once the user is done with a dialog.
     m_browserRequests->whenSaved([this](const QString&) { m_store.look(); });
     m_context.serveBrowserRequests(*m_browserRequests);

@@ -5,8 +5,9 @@
 #include <QDir>
 
 StoreWriterLock::StoreWriterLock(const QString& programDirectory, const QString& lockDirectory)
-    : m_lockDirectory(lockDirectory), m_lock(QDir(lockDirectory).filePath(LockFileSingleCopy::claimName(programDirectory) +
-                                          QStringLiteral(".writer-lock"))) {
+    : m_lockDirectory(lockDirectory),
+      m_lock(QDir(lockDirectory)
+                 .filePath(LockFileSingleCopy::claimName(programDirectory) + QStringLiteral(".writer-lock"))) {
     // A holder keeps the lock as long as it likes: only a lock whose process is gone counts as stale.
     m_lock.setStaleLockTime(0);
 }

@@ -19,6 +19,14 @@ const QString kCreme =
 const QString kDessertList =
     QStringLiteral("!Dessert list!,!http://creme.example/brulee!,!2026-01-01 00:00:00!,!2026-01-01 00:00:00!,!!");
 
+// Two items with long addresses, which together pass what one reply carries.
+const QByteArray kLongAddress = "http://big/" + QByteArray(100 * 1024, 'a');
+const QByteArray kLongerAddress = "http://big/" + QByteArray(300 * 1024, 'b');
+QString bigItem(const QString& title, const QByteArray& url) {
+    return u'!' + title + QStringLiteral("!,!") + QString::fromLatin1(url) +
+           QStringLiteral("!,!2026-01-01 00:00:00!,!2026-01-01 00:00:00!,!!");
+}
+
 QJsonObject parsed(const QByteArray& json) {
     return QJsonDocument::fromJson(json).object();
 }
@@ -46,19 +54,22 @@ void tst_BrowserRequests::answers_data() {
 
     const QByteArray duplicate =
         R"({"command":"save","application":"netscape","title":"Old","url":"http://old/","category":"News")";
-    const QByteArray stored = R"({"result":"saved","category":"News","title":"Old","url":"http://old/","running":false})";
+    const QByteArray stored =
+        R"({"result":"saved","category":"News","title":"Old","url":"http://old/","running":false})";
     const QString oldInNews = QStringLiteral("!Old!,!http://old/!,!<d>!,!<d>!");
     const QByteArray question =
         R"({"result":"question","question":"Old already exists in the Links folder.  Do you still wish to import )"
         R"(this item into the News folder?"})";
 
-    QTest::newRow("categories, in name order")
+    QTest::newRow("categories, in the order the window lists them")
         << 0 << QByteArray(R"({"command":"categories"})")
-        << QByteArray(R"({"categories":["~default","Links","News","Recipes"],"running":false})") << QStringList();
+        << QByteArray(R"({"categories":["Large","Links","News","Recipes","~default"],"running":false})")
+        << QStringList();
     QTest::newRow("save from Firefox: Navigator's cleaning, the line kept intact")
         << 0
-        << QByteArray(R"({"command":"save","application":"netscape","title":"A! Title, with: \"marks\"?",)"
-                      R"("url":"http://x/a!b,c","category":"News","description":"line1\nline2, ok!","confirmed":false})")
+        << QByteArray(
+               R"({"command":"save","application":"netscape","title":"A! Title, with: \"marks\"?",)"
+               R"("url":"http://x/a!b,c","category":"News","description":"line1\nline2, ok!","confirmed":false})")
         << QByteArray(R"({"result":"saved","category":"News","title":"A Title  with  marks ",)"
                       R"("url":"http://x/a%21b%2Cc","running":false})")
         << QStringList{QStringLiteral("!A Title  with  marks !,!http://x/a%21b%2Cc!,!<d>!,!<d>!,!line1 line2  ok.!")};
@@ -70,29 +81,39 @@ void tst_BrowserRequests::answers_data() {
                       R"("running":false})")
         << QStringList{QStringLiteral("!Caf\u00e9  Menu* todays!,!http://y/!,!<d>!,!<d>!")};
     QTest::newRow("no such category")
-        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":"T","url":"http://t/","category":"Nope"})")
+        << 2
+        << QByteArray(R"({"command":"save","application":"netscape","title":"T","url":"http://t/","category":"Nope"})")
         << QByteArray(R"({"error":"there is no category \"Nope\""})") << QStringList();
     QTest::newRow("the browser's own page")
         << 2
-        << QByteArray(R"({"command":"save","application":"netscape","title":"New Tab","url":"about:newtab","category":"News"})")
-        << QByteArray(R"({"error":"the window shows one of the browser's own pages, not a web page"})") << QStringList();
+        << QByteArray(
+               R"({"command":"save","application":"netscape","title":"New Tab","url":"about:newtab","category":"News"})")
+        << QByteArray(R"({"error":"the window shows one of the browser's own pages, not a web page"})")
+        << QStringList();
     QTest::newRow("duplicate, allowed") << 2 << duplicate + "}" << stored << QStringList{oldInNews};
     QTest::newRow("duplicate, ask: the question, nothing written")
         << 1 << duplicate + R"(,"confirmed":false})" << question << QStringList();
-    QTest::newRow("duplicate, ask: confirmed") << 1 << duplicate + R"(,"confirmed":true})" << stored
-                                               << QStringList{oldInNews};
+    QTest::newRow("duplicate, ask: confirmed")
+        << 1 << duplicate + R"(,"confirmed":true})" << stored << QStringList{oldInNews};
     QTest::newRow("duplicate, not allowed")
         << 0 << duplicate + R"(,"confirmed":true})"
         << QByteArray(R"({"result":"duplicate","message":"URL not imported -- duplicate entry."})") << QStringList();
     QTest::newRow("search: every word, accents and case ignored, title matches first")
         << 0 << QByteArray(R"({"command":"search","text":"CREME brulee","limit":20})")
-        << QByteArray(R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"},)"
-                      R"({"title":"Dessert list","url":"http://creme.example/brulee","category":"Recipes"}],"more":false})")
+        << QByteArray(
+               R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"},)"
+               R"({"title":"Dessert list","url":"http://creme.example/brulee","category":"Recipes"}],"more":false})")
         << QStringList();
     QTest::newRow("search: the first results and more")
         << 0 << QByteArray(R"({"command":"search","text":"brul","limit":1})")
-        << QByteArray(R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"}],)"
-                      R"("more":true})")
+        << QByteArray(
+               R"({"results":[{"title":"Cr\u00e8me br\u00fbl\u00e9e","url":"http://desserts/","category":"Recipes"}],)"
+               R"("more":true})")
+        << QStringList();
+    QTest::newRow("search: results as long as a reply carries, the rest more")
+        << 0 << QByteArray(R"({"command":"search","text":"big","limit":5})")
+        << QByteArray(R"({"results":[{"title":"Big one","url":")") + kLongAddress +
+               R"(","category":"Large"}],"more":true})"
         << QStringList();
     QTest::newRow("oversize") << 2
                               << QByteArray(R"({"command":"save","application":"netscape","title":")") +
@@ -101,17 +122,19 @@ void tst_BrowserRequests::answers_data() {
     QTest::newRow("malformed JSON") << 2 << QByteArray(R"({"command":"save",)")
                                     << QByteArray(R"({"error":"the request is no JSON object"})") << QStringList();
     QTest::newRow("a title of the wrong type")
-        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":5,"url":"http://t/","category":"News"})")
+        << 2
+        << QByteArray(R"({"command":"save","application":"netscape","title":5,"url":"http://t/","category":"News"})")
         << QByteArray(R"({"error":"the field \"title\" has the wrong type"})") << QStringList();
-    QTest::newRow("a missing URL") << 2
-                                   << QByteArray(R"({"command":"save","application":"netscape","title":"T","category":"News"})")
-                                   << QByteArray(R"({"error":"the field \"url\" is missing"})") << QStringList();
-    QTest::newRow("a limit out of range") << 2 << QByteArray(R"({"command":"search","text":"a","limit":0})")
-                                          << QByteArray(R"({"error":"the limit must lie between 1 and 100"})")
-                                          << QStringList();
-    QTest::newRow("no browser named")
-        << 2 << QByteArray(R"({"command":"save","title":"T","url":"http://t/","category":"News"})")
-        << QByteArray(R"({"error":"the request names no browser"})") << QStringList();
+    QTest::newRow("a missing URL")
+        << 2 << QByteArray(R"({"command":"save","application":"netscape","title":"T","category":"News"})")
+        << QByteArray(R"({"error":"the field \"url\" is missing"})") << QStringList();
+    QTest::newRow("a limit out of range")
+        << 2 << QByteArray(R"({"command":"search","text":"a","limit":0})")
+        << QByteArray(R"({"error":"the limit must lie between 1 and 100"})") << QStringList();
+    QTest::newRow("no browser named") << 2
+                                      << QByteArray(
+                                             R"({"command":"save","title":"T","url":"http://t/","category":"News"})")
+                                      << QByteArray(R"({"error":"the request names no browser"})") << QStringList();
     QTest::newRow("unknown command") << 2 << QByteArray(R"({"command":"delete"})")
                                      << QByteArray(R"({"error":"the command \"delete\" is unknown"})") << QStringList();
 }
@@ -126,6 +149,8 @@ void tst_BrowserRequests::answers() {
     env.writeCategory(QStringLiteral("Links"), {kOld});
     env.writeCategory(QStringLiteral("News"), {});
     env.writeCategory(QStringLiteral("Recipes"), {kDessertList, kCreme});
+    env.writeCategory(QStringLiteral("Large"), {bigItem(QStringLiteral("Big one"), kLongAddress),
+                                                bigItem(QStringLiteral("Big two"), kLongerAddress)});
     gnDuplicates = policy;
     CategoryStore store(env.programDir.path());
     BrowserRequests requests(store, env.clock, env.programDir.path(), false);

@@ -12,8 +12,8 @@
 #include "fixedclock.h"
 #include "store/categorystore.h"
 #include "support/globals.h"
-#include "support/storewriterlock.h"
 #include "support/runtimeerror.h"
+#include "support/storewriterlock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -650,9 +650,9 @@ void tst_BrowserHost::otherUsersAreNotAnswered() {
 
 namespace {
 QJsonObject saveRequest(int number, const QString& title, const QString& url, bool confirmed = false) {
-    return {{QStringLiteral("request"), number},   {QStringLiteral("command"), QStringLiteral("save")},
-            {QStringLiteral("title"), title},      {QStringLiteral("url"), url},
-            {QStringLiteral("category"), "News"},  {QStringLiteral("description"), QString()},
+    return {{QStringLiteral("request"), number},     {QStringLiteral("command"), QStringLiteral("save")},
+            {QStringLiteral("title"), title},        {QStringLiteral("url"), url},
+            {QStringLiteral("category"), "News"},    {QStringLiteral("description"), QString()},
             {QStringLiteral("confirmed"), confirmed}};
 }
 
@@ -698,13 +698,13 @@ void tst_BrowserHost::popupRequestsAreCheckedByTheHost_data() {
     QJsonObject wrongType = saveRequest(3, QStringLiteral("T"), QStringLiteral("http://a/"));
     wrongType.insert(QStringLiteral("confirmed"), QStringLiteral("yes"));
     QTest::newRow("wrong type") << wrongType << "the field \"confirmed\" has the wrong type";
-    QTest::newRow("unknown command")
-        << QJsonObject{{QStringLiteral("request"), 3}, {QStringLiteral("command"), QStringLiteral("rm")}}
-        << "the command \"rm\" is unknown";
+    QTest::newRow("unknown command") << QJsonObject{{QStringLiteral("request"), 3},
+                                                    {QStringLiteral("command"), QStringLiteral("rm")}}
+                                     << "the command \"rm\" is unknown";
     QTest::newRow("no command") << QJsonObject{{QStringLiteral("request"), 3}} << "the request names no command";
-    QTest::newRow("bad request number")
-        << QJsonObject{{QStringLiteral("request"), 1.5}, {QStringLiteral("command"), QStringLiteral("categories")}}
-        << "the request number must be a positive whole number";
+    QTest::newRow("bad request number") << QJsonObject{{QStringLiteral("request"), 1.5},
+                                                       {QStringLiteral("command"), QStringLiteral("categories")}}
+                                        << "the request number must be a positive whole number";
 }
 
 void tst_BrowserHost::popupRequestsAreCheckedByTheHost() {

@@ -16,8 +16,8 @@
 #include <atomic>
 #include <csignal>
 #include <optional>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 // A file-size limit of nothing for one scope: no file can grow, whoever runs the test.
