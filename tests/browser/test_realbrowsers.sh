@@ -134,6 +134,11 @@ run_firefox_session() {
   HOME=$home VANTOREL_E2E_APPLICATION=netscape VANTOREL_E2E_SESSION=1 VANTOREL_E2E_URL=$stored_url \
     VANTOREL_E2E_TITLE=$navigator_title VANTOREL_E2E_LOAD="$site/later.html?from=$name" "$driver" \
     >"$work/$name-driver.log" 2>&1 || fail "$name: the program's capture from the session file or its load failed"
+  # The browser program is started detached: on a busy machine it may write its log after the driver has ended.
+  for _ in $(seq 1 100); do
+    grep -qF "$site/later.html?from=$name" "$VANTOREL_FAKE_BROWSER_LOG" 2>/dev/null && break
+    sleep 0.1
+  done
   grep -qF "$site/later.html?from=$name" "$VANTOREL_FAKE_BROWSER_LOG" ||
     fail "$name: loading did not start the browser program with the address"
   rm -f "$VANTOREL_FAKE_BROWSER_LOG"
