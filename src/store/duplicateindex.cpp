@@ -141,6 +141,7 @@ void DuplicateIndex::writeHeldAppends() {
         return;
     appendNow(m_heldCategory, m_heldLines, true);
     m_heldLines.clear();
+    m_blockTookChanges = false;
 }
 
 void DuplicateIndex::endHeldAppends() {
@@ -160,10 +161,12 @@ void DuplicateIndex::dropHeldAppends() {
     // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
     markChanged(m_files[m_heldCategory]);
     m_heldLines.clear();
+    m_blockTookChanges = false;
 }
 
 void DuplicateIndex::appendNow(const QString& category, const QStringList& lines, bool held) {
-    takeChanges();
+    // Every change before the write is taken in, held block or not: the write is told apart from others' by it.
+    m_store.takeChanges();
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
     if (known != m_files.end())
@@ -215,8 +218,14 @@ void DuplicateIndex::takeChangesAndRelist() {
 }
 
 void DuplicateIndex::takeChanges() {
+    // While a block of lines is held, the folder's watch is read once for the block, not for every line (each read
+    // is a system call, as costly as the rest of the line's work): a change another program makes meanwhile counts
+    // from the block's write on, as if it had come a moment later, when the held lines reach the file too.
+    if (m_blockTookChanges && !m_heldLines.isEmpty())
+        return;
     // The store hands what it took in to apply().
     m_store.takeChanges();
+    m_blockTookChanges = !m_heldLines.isEmpty();
 }
 
 void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& ownFile) {

@@ -30,7 +30,8 @@ public:
     void append(const QString& category, const QString& line);
 
     // For a run of many appends, such as an import: from beginHeldAppends() to endHeldAppends() the lines appended
-    // are held in memory and written a block at a time. They count for firstHolding at once, and they reach the
+    // are held in memory and written a block at a time; while a block is held, other programs' changes are taken
+    // in once for the block. They count for firstHolding at once, and they reach the
     // file before anything here reads the folder again, when a block is full, at writeHeldAppends() and at
     // endHeldAppends(). A kill loses at most the block being held; the file is never torn.
     void beginHeldAppends();
@@ -119,4 +120,6 @@ private:
     int m_holdingRuns = 0;
     QString m_heldCategory;
     QStringList m_heldLines;
+    // The folder's changes were taken in since the first line of the block was held (see takeChanges()).
+    bool m_blockTookChanges = false;
 };
