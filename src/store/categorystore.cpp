@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 // Often enough that an outside change shows within a second; a look that finds nothing reads no file.
 constexpr int kLookMilliseconds = 250;
@@ -278,7 +280,11 @@ qint64 CategoryStore::forEachLine(const QString& name, const std::function<bool(
 
 QString CategoryStore::lineAt(const QString& name, qint64 offset) {
     QFile file(m_folder.filePath(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw file.exists() ? RuntimeError::fromFailedFileOperation(rterr::PathFileAccessError)
+                            : RuntimeError(rterr::FileNotFound);
+    if (!file.seek(offset))
         throw RuntimeError::fromFailedFileOperation(rterr::PathFileAccessError);
     // A line is read a piece at a time up to its end: nearly always the first piece holds it.
     QByteArray line;

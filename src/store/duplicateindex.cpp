@@ -2,6 +2,7 @@
 
 #include "categorystore.h"
 
+#include "support/runtimeerror.h"
 #include "support/textfile.h"
 
 #include <QFileInfo>
@@ -73,17 +74,25 @@ QString DuplicateIndex::firstHolding(const QString& key) {
 bool DuplicateIndex::holds(const Holder& holder, const QString& key) {
     const QString& category = m_categories.at(holder.category);
     const auto begins = [&key](QStringView line) { return keyPrefix(line) == key; };
-    if (holder.offset != kHeldOffset && begins(m_store.lineAt(category, holder.offset)))
-        return true;
-    if (category == m_heldCategory && std::any_of(m_heldLines.cbegin(), m_heldLines.cend(), begins))
-        return true;
-    // Another prefix of the same hash came first in the file: the file is looked through.
-    bool found = false;
-    m_store.forEachLine(category, [&](QStringView line, qint64) {
-        found = begins(line);
-        return !found;
-    });
-    return found;
+    try {
+        if (holder.offset != kHeldOffset && begins(m_store.lineAt(category, holder.offset)))
+            return true;
+        if (category == m_heldCategory && std::any_of(m_heldLines.cbegin(), m_heldLines.cend(), begins))
+            return true;
+        // Another prefix of the same hash came first in the file, or another program changed the file since the
+        // watch was last read (see takeChanges()): the file is looked through.
+        bool found = false;
+        m_store.forEachLine(category, [&](QStringView line, qint64) {
+            found = begins(line);
+            return !found;
+        });
+        return found;
+    } catch (const RuntimeError& error) {
+        // Gone since the watch was last read: it holds nothing now, and leaves the listing at the next read.
+        if (error.number() != rterr::FileNotFound)
+            throw;
+        return false;
+    }
 }
 
 qint32 DuplicateIndex::categoryId(const QString& category) {
