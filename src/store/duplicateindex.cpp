@@ -194,15 +194,20 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     const qint64 size = QFileInfo(m_store.folder().filePath(category)).size();
     if (size != file.size + bytes)
         return;
-    // Held lines were known as they were held; now their places are known too.
-    qint64 offset = file.size;
-    for (const QString& line : lines) {
-        const QStringView prefix = keyPrefix(line);
+    // Held lines were known as they were held; now their places are known too. The lines end the file (a line end
+    // put before them, for a last line that lacked one, comes first).
+    QList<qsizetype> sizes;
+    sizes.reserve(lines.size());
+    qint64 offset = size;
+    for (const QString& line : lines)
+        offset -= sizes.emplace_back(textfile::encodedSize(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView prefix = keyPrefix(lines.at(i));
         if (!held)
             addPrefix(category, file, prefix, offset);
         else if (!prefix.isEmpty())
             placeHeld(category, prefix, offset);
-        offset += textfile::encodedSize(line);
+        offset += sizes.at(i);
     }
     file.size = size;
     file.current = true;
