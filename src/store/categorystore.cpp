@@ -7,7 +7,10 @@
 #include "support/textfile.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 // Often enough that an outside change shows within a second; a look that finds nothing reads no file.
@@ -156,6 +159,10 @@ void CategoryStore::look() {
                 emit categoryGone(m_openName);
                 break;
             case Presence::Present:
+                // While a run such as an import holds lines back, the file grows a block at a time and the window
+                // shows it again when the run ends: it is compared only then, not read whole at every look.
+                if (m_index.holdingAppends())
+                    break;
                 // A file between two writes of another program's is looked at again once that program is done.
                 if (!unchanged() && !m_watch.beingWritten(CategoryFolder::fileName(m_openName)))
                     emit categoryChanged(m_openName);
@@ -263,8 +270,34 @@ QByteArray CategoryStore::readBytes(const QString& name) {
     }
 }
 
-qint64 CategoryStore::forEachLine(const QString& name, const std::function<bool(QStringView)>& visit) {
-    return m_folder.forEachLine(name, visit);
+qint64 CategoryStore::forEachLine(const QString& name, const std::function<bool(QStringView, qint64)>& visit) {
+    const QByteArray bytes = textfile::readBytes(m_folder.filePath(name));
+    textfile::forEachLineWithBytes(bytes, [&](QStringView line, QByteArrayView lineBytes) {
+        return visit(line, lineBytes.data() - bytes.constData());
+    });
+    return bytes.size();
+}
+
+QString CategoryStore::lineAt(const QString& name, qint64 offset) {
+    QFile file(m_folder.filePath(name));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw file.exists() ? RuntimeError::fromFailedFileOperation(rterr::PathFileAccessError)
+                            : RuntimeError(rterr::FileNotFound);
+    if (!file.seek(offset))
+        throw RuntimeError::fromFailedFileOperation(rterr::PathFileAccessError);
+    // A line is read a piece at a time up to its end: nearly always the first piece holds it.
+    QByteArray line;
+    for (;;) {
+        const QByteArray piece = file.read(4096);
+        qsizetype stop = -1;
+        for (qsizetype at = 0; at < piece.size() && stop < 0; ++at)
+            if (piece[at] == '\r' || piece[at] == '\n')
+                stop = at;
+        line += stop < 0 ? piece : piece.first(stop);
+        if (stop >= 0 || piece.size() < 4096)
+            return textfile::decodeLine(line);
+    }
 }
 
 // ---- The shown category

@@ -43,8 +43,12 @@ public:
     QStringList readLines(const QString& name);
     // The same read, as the file's bytes.
     QByteArray readBytes(const QString& name);
-    // Reads the file, then calls visit with each line until it answers false; answers the file's length as read.
-    qint64 forEachLine(const QString& name, const std::function<bool(QStringView)>& visit);
+    // Reads the file, then calls visit with each line and where it begins in the file until it answers false;
+    // answers the file's length as read.
+    qint64 forEachLine(const QString& name, const std::function<bool(QStringView, qint64)>& visit);
+    // The line that begins at offset of the file (see forEachLine), as forEachLine decodes it. Raises what reading
+    // raises.
+    QString lineAt(const QString& name, qint64 offset);
 
     // ---- The category the window shows
     // Reads the category's lines; what was read is what the window shows from now on. Raises 53 when the file stays

@@ -2,6 +2,9 @@
 
 #include "categorystore.h"
 
+#include "support/runtimeerror.h"
+#include "support/textfile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,14 +33,17 @@ constexpr int kHeldBlock = 256;
 QString categoryOf(const QString& fileName) {
     return fileName.chopped(kExtension.size());
 }
+
+quint64 hashOf(QStringView prefix) {
+    // A fixed seed: the hashes of one run are only compared with each other.
+    return qHashBits(prefix.data(), size_t(prefix.size()) * sizeof(QChar), 0x51ED270B27A5B1E3ull);
+}
 } // namespace
 
 DuplicateIndex::DuplicateIndex(CategoryStore& store) : m_store(store) {
 }
 
 QString DuplicateIndex::firstHolding(const QString& key) {
-    // The line appended next nearly always begins with this key: its text is then shared, not copied.
-    m_lastAsked = key;
     // A key with a "!" in its URL is cut short by its own prefix: it is looked for line by line, as it always was.
     const bool changesTaken = std::exchange(m_changesJustTaken, false);
     if (keyPrefix(key).size() != key.size())
@@ -51,13 +57,50 @@ QString DuplicateIndex::firstHolding(const QString& key) {
             if (!fileOf(category).current)
                 m_everyFileCurrent = false;
     }
-    const auto holders = m_holders.constFind(key);
-    if (holders == m_holders.cend())
+    const auto found = m_holders.constFind(hashOf(key));
+    if (found == m_holders.cend())
         return {};
-    // The first file in listing order; nearly always there is only one.
-    return *std::min_element(holders->cbegin(), holders->cend(), [this](const QString& a, const QString& b) {
-        return m_placeOf.value(a) < m_placeOf.value(b);
+    // A copy in listing order: checking a holder may read its file. Nearly always there is only one.
+    QVarLengthArray<Holder, 1> holders = *found;
+    std::sort(holders.begin(), holders.end(), [this](const Holder& a, const Holder& b) {
+        return m_placeOf.value(m_categories.at(a.category)) < m_placeOf.value(m_categories.at(b.category));
     });
+    for (const Holder& holder : holders)
+        if (holds(holder, key))
+            return m_categories.at(holder.category);
+    return {};
+}
+
+bool DuplicateIndex::holds(const Holder& holder, const QString& key) {
+    const QString& category = m_categories.at(holder.category);
+    const auto begins = [&key](QStringView line) { return keyPrefix(line) == key; };
+    try {
+        if (holder.offset != kHeldOffset && begins(m_store.lineAt(category, holder.offset)))
+            return true;
+        if (category == m_heldCategory && std::any_of(m_heldLines.cbegin(), m_heldLines.cend(), begins))
+            return true;
+        // Another prefix of the same hash came first in the file, or another program changed the file since the
+        // watch was last read (see takeChanges()): the file is looked through.
+        bool found = false;
+        m_store.forEachLine(category, [&](QStringView line, qint64) {
+            found = begins(line);
+            return !found;
+        });
+        return found;
+    } catch (const RuntimeError& error) {
+        // Gone since the watch was last read: it holds nothing now, and leaves the listing at the next read.
+        if (error.number() != rterr::FileNotFound)
+            throw;
+        return false;
+    }
+}
+
+qint32 DuplicateIndex::categoryId(const QString& category) {
+    const auto known = m_categoryIds.constFind(category);
+    if (known != m_categoryIds.cend())
+        return *known;
+    m_categories.append(category);
+    return m_categoryIds.insert(category, qint32(m_categories.size() - 1)).value();
 }
 
 bool DuplicateIndex::lists(const QString& category) {
@@ -70,7 +113,7 @@ QString DuplicateIndex::rescanFor(const QString& key) {
     writeHeldAppends();
     for (const QString& category : m_store.names()) {
         bool found = false;
-        m_store.forEachLine(category, [&](QStringView line) {
+        m_store.forEachLine(category, [&](QStringView line, qint64) {
             found = line.startsWith(key);
             return !found;
         });
@@ -93,7 +136,7 @@ void DuplicateIndex::append(const QString& category, const QString& line) {
         return;
     }
     // Known at once, as if written: whatever reads the file again first writes what is held.
-    addPrefix(category, m_files[category], keyPrefix(line));
+    addPrefix(category, m_files[category], keyPrefix(line), kHeldOffset);
     m_heldCategory = category;
     m_heldLines.append(line);
 }
@@ -107,6 +150,7 @@ void DuplicateIndex::writeHeldAppends() {
         return;
     appendNow(m_heldCategory, m_heldLines, true);
     m_heldLines.clear();
+    m_blockTookChanges = false;
 }
 
 void DuplicateIndex::endHeldAppends() {
@@ -126,10 +170,12 @@ void DuplicateIndex::dropHeldAppends() {
     // The prefixes of the dropped lines are forgotten with the file's other ones: it is read again when asked.
     markChanged(m_files[m_heldCategory]);
     m_heldLines.clear();
+    m_blockTookChanges = false;
 }
 
 void DuplicateIndex::appendNow(const QString& category, const QStringList& lines, bool held) {
-    takeChanges();
+    // Every change before the write is taken in, held block or not: the write is told apart from others' by it.
+    m_store.takeChanges();
     const auto known = m_files.find(category);
     const bool wasCurrent = known != m_files.end() && known->current;
     if (known != m_files.end())
@@ -148,11 +194,22 @@ void DuplicateIndex::appendNow(const QString& category, const QStringList& lines
     const qint64 size = QFileInfo(m_store.folder().filePath(category)).size();
     if (size != file.size + bytes)
         return;
+    // Held lines were known as they were held; now their places are known too. The lines end the file (a line end
+    // put before them, for a last line that lacked one, comes first).
+    QList<qsizetype> sizes;
+    sizes.reserve(lines.size());
+    qint64 offset = size;
+    for (const QString& line : lines)
+        offset -= sizes.emplace_back(textfile::encodedSize(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView prefix = keyPrefix(lines.at(i));
+        if (!held)
+            addPrefix(category, file, prefix, offset);
+        else if (!prefix.isEmpty())
+            placeHeld(category, prefix, offset);
+        offset += sizes.at(i);
+    }
     file.size = size;
-    // Held lines were known as they were held.
-    if (!held)
-        for (const QString& line : lines)
-            addPrefix(category, file, keyPrefix(line));
     file.current = true;
     file.version = ++m_lastVersion;
 }
@@ -175,8 +232,14 @@ void DuplicateIndex::takeChangesAndRelist() {
 }
 
 void DuplicateIndex::takeChanges() {
+    // While a block of lines is held, the folder's watch is read once for the block, not for every line (each read
+    // is a system call, as costly as the rest of the line's work): a change another program makes meanwhile counts
+    // from the block's write on, as if it had come a moment later, when the held lines reach the file too.
+    if (m_blockTookChanges && !m_heldLines.isEmpty())
+        return;
     // The store hands what it took in to apply().
     m_store.takeChanges();
+    m_blockTookChanges = !m_heldLines.isEmpty();
 }
 
 void DuplicateIndex::apply(const FolderWatch::Changes& changes, const QString& ownFile) {
@@ -228,8 +291,8 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
     // Watched before it is read, so that any write after the reading shows in the journal.
     const bool watched = m_store.watchFile(category);
     forgetPrefixes(category, file);
-    file.size = m_store.forEachLine(category, [&](QStringView line) {
-        addPrefix(category, file, keyPrefix(line));
+    file.size = m_store.forEachLine(category, [&](QStringView line, qint64 offset) {
+        addPrefix(category, file, keyPrefix(line), offset);
         return true;
     });
     file.current = watched;
@@ -237,26 +300,35 @@ DuplicateIndex::File& DuplicateIndex::fileOf(const QString& category) {
     return file;
 }
 
-void DuplicateIndex::addPrefix(const QString& category, File& file, QStringView prefix) {
+void DuplicateIndex::addPrefix(const QString& category, File& file, QStringView prefix, qint64 offset) {
     if (prefix.isEmpty())
         return;
-    QString key = prefix == m_lastAsked ? m_lastAsked : prefix.toString();
-    auto holders = m_holders.find(key);
-    if (holders == m_holders.end())
-        holders = m_holders.emplace(std::move(key));
-    else if (holders->contains(category))
+    const PrefixHash hash = hashOf(prefix);
+    const qint32 id = categoryId(category);
+    auto& holders = m_holders[hash];
+    if (std::any_of(holders.cbegin(), holders.cend(), [id](const Holder& holder) { return holder.category == id; }))
         return;
-    holders->append(category);
-    // The key's own copy: the text is kept once.
-    file.prefixes.append(holders.key());
+    holders.append({id, offset});
+    file.prefixes.append(hash);
+}
+
+void DuplicateIndex::placeHeld(const QString& category, QStringView prefix, qint64 offset) {
+    const auto holders = m_holders.find(hashOf(prefix));
+    if (holders == m_holders.end())
+        return;
+    const qint32 id = categoryId(category);
+    for (Holder& holder : *holders)
+        if (holder.category == id && holder.offset == kHeldOffset)
+            holder.offset = offset;
 }
 
 void DuplicateIndex::forgetPrefixes(const QString& category, File& file) {
-    for (const QString& prefix : std::as_const(file.prefixes)) {
-        const auto holders = m_holders.find(prefix);
+    const qint32 id = categoryId(category);
+    for (const PrefixHash hash : std::as_const(file.prefixes)) {
+        const auto holders = m_holders.find(hash);
         if (holders == m_holders.end())
             continue;
-        holders->removeOne(category);
+        holders->removeIf([id](const Holder& holder) { return holder.category == id; });
         if (holders->isEmpty())
             m_holders.erase(holders);
     }

@@ -30,7 +30,8 @@ public:
     void append(const QString& category, const QString& line);
 
     // For a run of many appends, such as an import: from beginHeldAppends() to endHeldAppends() the lines appended
-    // are held in memory and written a block at a time. They count for firstHolding at once, and they reach the
+    // are held in memory and written a block at a time; while a block is held, other programs' changes are taken
+    // in once for the block. They count for firstHolding at once, and they reach the
     // file before anything here reads the folder again, when a block is full, at writeHeldAppends() and at
     // endHeldAppends(). A kill loses at most the block being held; the file is never torn.
     void beginHeldAppends();
@@ -38,6 +39,8 @@ public:
     void writeHeldAppends();
     // Writes the lines held and stops holding. On failure the lines held are dropped and the failure raised.
     void endHeldAppends();
+    // Whether a run of held appends is under way.
+    bool holdingAppends() const { return m_holdingRuns > 0; }
     // The lines held and not yet written.
     int heldCount() const { return static_cast<int>(m_heldLines.size()); }
     // Whether a run holds its appends now (an import under way).
@@ -56,10 +59,20 @@ public:
 
 private:
     friend class CategoryStore;
+    // A key prefix (see keyPrefix()) is known by its 64-bit hash: the text stays in the file, and a hash that
+    // matches is checked against the line itself before it counts.
+    using PrefixHash = quint64;
+    // A file that holds a prefix: its category (see m_categories) and where its first line with the prefix begins
+    // in the file, or kHeldOffset for a line that this index appended and whose place is not known yet.
+    struct Holder {
+        qint32 category = 0;
+        qint64 offset = 0;
+    };
+    static constexpr qint64 kHeldOffset = -1;
     struct File {
-        // The part of each line that every duplicate key the line begins with shares (see keyPrefix()), each once:
-        // what to take out of the holders when the file changes.
-        QStringList prefixes;
+        // The hash of each prefix the file's lines begin with, each once: what to take out of the holders when the
+        // file changes.
+        QList<PrefixHash> prefixes;
         qint64 size = 0;
         bool current = false;
         // Taken anew whenever what is known of the file is read or added to (see fileVersions()).
@@ -76,8 +89,14 @@ private:
     File& fileOf(const QString& category);
     QString rescanFor(const QString& key);
 
-    void addPrefix(const QString& category, File& file, QStringView prefix);
+    // offset: where the line begins in the file, or kHeldOffset.
+    void addPrefix(const QString& category, File& file, QStringView prefix, qint64 offset);
+    // The held line's prefix was written at offset.
+    void placeHeld(const QString& category, QStringView prefix, qint64 offset);
     void forgetPrefixes(const QString& category, File& file);
+    // Whether the holder's file (or the lines held for it) really has a line that key begins: the hash matched.
+    bool holds(const Holder& holder, const QString& key);
+    qint32 categoryId(const QString& category);
     void markChanged(File& file);
 
     CategoryStore& m_store;
@@ -86,12 +105,13 @@ private:
     QHash<QString, int> m_placeOf;
     bool m_listingCurrent = false;
     QHash<QString, File> m_files;
-    // Every prefix of the files read, with the categories whose files hold it: one look-up answers a question.
-    QHash<QString, QVarLengthArray<QString, 1>> m_holders;
+    // Every prefix of the files read, with the files that hold it: one look-up answers a question.
+    QHash<PrefixHash, QVarLengthArray<Holder, 1>> m_holders;
+    // The categories the holders name, by their number, and the number of each.
+    QStringList m_categories;
+    QHash<QString, qint32> m_categoryIds;
     // Every listed file is current, so that a question need not look at them one by one.
     bool m_everyFileCurrent = false;
-    // The key of the last question.
-    QString m_lastAsked;
     // lists() has just taken every change in: the question that follows it need not.
     bool m_changesJustTaken = false;
 
@@ -102,4 +122,6 @@ private:
     int m_holdingRuns = 0;
     QString m_heldCategory;
     QStringList m_heldLines;
+    // The folder's changes were taken in since the first line of the block was held (see takeChanges()).
+    bool m_blockTookChanges = false;
 };

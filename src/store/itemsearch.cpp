@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -25,6 +26,25 @@ bool narrows(const QStringList& oldWords, const QStringList& newWords) {
                            [&](const QString& newWord) { return newWord.contains(oldWord); });
     });
 }
+
+// Finds one word in a text again and again. The first keystroke looks for a single byte in nearly every item, where
+// a plain byte search is several times faster than the matcher's skip table.
+class WordFinder {
+public:
+    explicit WordFinder(const QByteArray& word) : m_word(word), m_matcher(word) {}
+    qsizetype indexIn(const QByteArray& text, qsizetype from = 0) const {
+        if (m_word.size() != 1)
+            return m_matcher.indexIn(text, from);
+        if (from >= text.size())
+            return -1;
+        const void* found = std::memchr(text.constData() + from, m_word.front(), size_t(text.size() - from));
+        return found ? static_cast<const char*>(found) - text.constData() : -1;
+    }
+
+private:
+    QByteArray m_word;
+    QByteArrayMatcher m_matcher;
+};
 
 QStringList wordsOf(const QString& text) {
     QStringList words = ItemSearch::folded(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -222,7 +242,7 @@ QList<ItemSearch::Hit> ItemSearch::find(const QString& text) {
         }
     } else if (!words.isEmpty()) {
         // Every place of the first word in each category's text, one item at a time.
-        const QByteArrayMatcher first(utf8Words.first());
+        const WordFinder first(utf8Words.first());
         const bool oneWord = utf8Words.size() == 1;
         for (int c = 0; c < m_categories.size(); ++c) {
             const Category& category = m_categories[c];

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -209,6 +210,15 @@ QStringList decodeLines(const QByteArray& bytes) {
 
 QByteArray encodeLine(const QString& line) {
     return encodeLines({line});
+}
+
+qsizetype encodedSize(QStringView line) {
+    QStringEncoder encoder(QStringEncoder::System);
+    // An ASCII line (nearly all) is its own length in any 8-bit encoding the program writes.
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return line.size() + 2;
+    const QByteArray bytes = encoder.encode(line);
+    return bytes.size() + 2;
 }
 
 QByteArray readBytes(const QString& path) {

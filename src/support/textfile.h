@@ -25,6 +25,8 @@ QString decodeLine(QByteArrayView bytes);
 QByteArray encodeLine(const QString& line);
 // Every line so, as a file holds them.
 QByteArray encodeLines(const QStringList& lines);
+// The length of encodeLine(line), line end included.
+qsizetype encodedSize(QStringView line);
 
 // All lines of a file; raises 53 when it does not exist.
 QStringList readLines(const QString& path);

@@ -147,6 +147,8 @@ private slots:
     void ownAppendsAreFound();
     void heldLinesOutliveChangesByOthers_data();
     void heldLinesOutliveChangesByOthers();
+    void holderChangedWhileABlockIsHeld_data();
+    void holderChangedWhileABlockIsHeld();
 };
 
 void TestDuplicateIndex::sameAnswersAsRescanning_data() {
@@ -262,6 +264,43 @@ void TestDuplicateIndex::heldLinesOutliveChangesByOthers() {
     QCOMPARE(index.firstHolding(QStringLiteral("!Held!,!u!")), inbox);
     index.endHeldAppends();
     QCOMPARE(folder.readLines(inbox), QStringList{line});
+}
+
+void TestDuplicateIndex::holderChangedWhileABlockIsHeld_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stillHeld");
+    QTest::newRow("file deleted") << QStringLiteral("delete") << false;
+    QTest::newRow("line moved within the file") << QStringLiteral("move") << true;
+    QTest::newRow("line taken out") << QStringLiteral("takeOut") << false;
+}
+
+// While a block is held the folder's watch is read once for the block, so another program's change to a file that
+// holds a key may be taken in only at the block's write: a question in between still answers what the file holds,
+// and never fails for a file that went.
+void TestDuplicateIndex::holderChangedWhileABlockIsHeld() {
+    QFETCH(QString, change);
+    QFETCH(bool, stillHeld);
+    IndexedFolder f;
+    const QString other = QStringLiteral("Other");
+    const QString key = QStringLiteral("!Old!,!u!");
+    const QString first = itemLine(QStringLiteral("!First!,!u!"));
+    f.folder.appendLines(other, {first, itemLine(key)});
+    f.folder.appendLines(QStringLiteral("Inbox"), {});
+    QCOMPARE(f.index.firstHolding(key), other);
+    f.index.beginHeldAppends();
+    f.index.append(QStringLiteral("Inbox"), itemLine(QStringLiteral("!Held!,!u!")));
+    QVERIFY(f.index.lists(QStringLiteral("Inbox")));
+    QCOMPARE(f.index.firstHolding(QStringLiteral("!Held!,!u!")), QStringLiteral("Inbox"));
+
+    if (change == QLatin1String("delete"))
+        QVERIFY(QFile::remove(f.folder.filePath(other)));
+    else if (change == QLatin1String("move"))
+        f.folder.rewrite(other, {itemLine(key), first});
+    else
+        f.folder.rewrite(other, {first});
+    QCOMPARE(f.index.firstHolding(key), stillHeld ? other : QString());
+    f.index.endHeldAppends();
+    QCOMPARE(f.index.firstHolding(key), stillHeld ? other : QString());
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateIndex)
