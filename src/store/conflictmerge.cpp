@@ -175,7 +175,9 @@ void ConflictMerge::apply(const QDateTime& now) {
         read(entries);
         if (!m_outcome.changed)
             break;
-        const auto stillRead = [&] { return QFileInfo::exists(path) && textfile::readBytes(path) == m_categoryBytes; };
+        const auto stillRead = [&](const QString& current) {
+            return !current.isEmpty() && textfile::readBytes(current) == m_categoryBytes;
+        };
         if (textfile::replaceAtomicallyIf(path, m_outcome.lines, stillRead, m_folder.backupPath(m_category)))
             break;
         if (attempt == kWriteAttempts)
