@@ -238,7 +238,8 @@ CategoryStore::Read CategoryStore::readQuiet(const QString& name, const std::fun
         const FolderWatch::Changes during = takeChanges();
         const bool blind = during.everything;
         const bool untouched = after == before && (blind || !during.files.contains(fileName));
-        if (untouched && !blind && !m_watch.beingWritten(fileName) && staysQuiet(fileName, path, after))
+        if (untouched && !blind && !m_watch.beingWritten(fileName) && !fileplatform::openForWriting(path) &&
+            staysQuiet(fileName, path, after))
             return Read::Whole;
         const bool agrees = untouched && previous && previous->first == print && previous->second == after;
         if (agrees && ((blind && staysQuiet(fileName, path, after)) || deadline.hasExpired()))
@@ -373,28 +374,8 @@ bool CategoryStore::unchanged() {
 
 CategoryStore::Outcome CategoryStore::rewrite(const QStringList& shownLines, const QString& removed,
                                               const QString& added) {
-    const QString path = m_folder.filePath(m_openName);
-    const QString backup = m_folder.backupPath(m_openName);
-    // The lines replace the file only when the file they replace, taken out of every other writer's way in the same
-    // step, is the one the change was made to (expected): a version that another program swapped in, or a rewrite
-    // in place under way, is never written over. A file taken away meanwhile is not written either: whether it
-    // comes back is decided below.
-    const auto replaceIf = [&](const QStringList& lines, const Print& expected) {
-        const auto isExpected = [&](const QString& file) {
-            QByteArray bytes;
-            return !file.isEmpty() && !betweenWrites(m_openName) && readIfThere(file, bytes) &&
-                   Print::of(bytes) == expected;
-        };
-        try {
-            return textfile::replaceAtomicallyIf(path, lines, isExpected, backup);
-        } catch (const RuntimeError& error) {
-            if (error.number() != rterr::FileNotFound)
-                throw;
-            return false;
-        }
-    };
     // The window's own order while nobody else wrote.
-    if (unchanged() && !betweenWrites(m_openName) && replaceIf(shownLines, m_openPrint)) {
+    if (unchanged() && !betweenWrites(m_openName) && replaceIf(m_openName, shownLines, m_openPrint)) {
         written(shownLines, removed, added);
         return Outcome::Written;
     }
@@ -407,13 +388,38 @@ CategoryStore::Outcome CategoryStore::rewrite(const QStringList& shownLines, con
         QStringList lines = textfile::decodeLines(current);
         if (!applyChange(lines, removed, added))
             return Outcome::ItemGone;
-        if (replaceIf(lines, Print::of(current))) {
+        if (replaceIf(m_openName, lines, Print::of(current))) {
             written(lines, removed, added);
             return Outcome::Merged;
         }
         if (attempt == kWriteAttempts)
             throw RuntimeError(rterr::PathFileAccessError);
     }
+}
+
+bool CategoryStore::replaceIf(const QString& name, const QStringList& lines, const Print& expected) {
+    // The lines replace the file only when the file they replace, taken out of every other writer's way in the same
+    // step, is the one expected: a version that another program swapped in, or a rewrite in place under way, is
+    // never written over. A file taken away meanwhile is not written either.
+    const auto isExpected = [&](const QString& file) {
+        QByteArray bytes;
+        return !file.isEmpty() && !betweenWrites(name) && !fileplatform::openForWriting(file) &&
+               readIfThere(file, bytes) && Print::of(bytes) == expected;
+    };
+    try {
+        return textfile::replaceAtomicallyIf(m_folder.filePath(name), lines, isExpected, m_folder.backupPath(name));
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::FileNotFound)
+            throw;
+        return false;
+    }
+}
+
+bool CategoryStore::replaceIfHolding(const QString& name, const QStringList& lines, const QByteArray& expected) {
+    waitWhileWritten(name);
+    const bool replaced = replaceIf(name, lines, Print::of(expected));
+    takeChanges();
+    return replaced;
 }
 
 QString CategoryStore::itemGoneMessage(const QString& removed) {

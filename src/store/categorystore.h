@@ -74,6 +74,10 @@ public:
     static QString itemGoneMessage(const QString& removed);
 
     // ---- Writing
+    // Replaces the category's lines (keeping its backup) while its file holds expected, as checked of the very file
+    // the lines replace (see safefile::replaceIf); false, and nothing written, when another program changed or took
+    // the file meanwhile. Raises what writing raises.
+    bool replaceIfHolding(const QString& name, const QStringList& lines, const QByteArray& expected);
     // Appends lines as one step, creating the file when it is missing (see CategoryFolder::appendLines). When
     // another program swaps the file meanwhile, the lines end in the file that comes back.
     void appendLines(const QString& name, const QStringList& lines);
@@ -141,6 +145,8 @@ private:
     bool mayComeBack(const QString& name) const;
     // Whether the shown file is still exactly what was last read or written.
     bool unchanged();
+    // See replaceIfHolding; expected is the content's print.
+    bool replaceIf(const QString& name, const QStringList& lines, const Print& expected);
     // The shown content from now on is what was just written, the user's change removed and added.
     void written(const QStringList& lines, const QString& removed, const QString& added);
 

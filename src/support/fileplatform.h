@@ -37,6 +37,10 @@ bool renameWithoutReplacing(const QString& from, const QString& to);
 // second is then at first, however it got there. False with errno ENOENT when either is missing, and EINVAL or
 // ENOSYS where the file system or the platform cannot exchange.
 bool exchangeFiles(const QString& first, const QString& second);
+// Whether another program holds the file open for writing, and so may still write to it through that handle
+// however the file is renamed (a program that truncates a file and then writes it anew); false where the platform
+// cannot tell.
+bool openForWriting(const QString& path);
 // What tells an open file from every other file of the machine, the same for every name it has (device and
 // inode); empty when the platform cannot tell.
 QByteArray fileIdentity(QFileDevice& file);

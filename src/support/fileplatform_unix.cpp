@@ -58,6 +58,20 @@ bool exchangeFiles(const QString& first, const QString& second) {
                        QFile::encodeName(second).constData(), RENAME_EXCHANGE) == 0;
 }
 
+bool openForWriting(const QString& path) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    // A read lease is refused (EAGAIN) exactly while some handle of the file is open for writing. Taken and at once
+    // given back; a file system without leases, or a file of another user, cannot tell.
+    const bool leased = ::fcntl(handle, F_SETLEASE, F_RDLCK) == 0;
+    const bool written = !leased && errno == EAGAIN;
+    if (leased)
+        ::fcntl(handle, F_SETLEASE, F_UNLCK);
+    ::close(handle);
+    return written;
+}
+
 namespace {
 QByteArray identityOf(const struct stat& info) {
     return QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' +

@@ -75,6 +75,11 @@ bool exchangeFiles(const QString&, const QString&) {
     return false;
 }
 
+bool openForWriting(const QString&) {
+    // A program that writes a file opens it without sharing; the other writers of this platform are not told.
+    return false;
+}
+
 QByteArray fileIdentity(QFileDevice& file) {
     BY_HANDLE_FILE_INFORMATION info{};
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
