@@ -465,8 +465,10 @@ qint64 CategoryStore::appendToFile(const QString& name, const QStringList& lines
         }
         waitWhileWritten(name);
         const QByteArray appendedTo = fileplatform::fileIdentityAt(path);
-        // Lines in a file made while a sync tool swaps the file would be written over by the file that comes back.
-        if (appendedTo.isEmpty() && mayComeBack(name) && present(name))
+        // Lines in a file made while a sync tool swaps the file would be written over by the file that comes back:
+        // the category the user is changing is waited for. Other categories (an import's) are made at once, as a
+        // moment's wait for each would stall an import into categories that other programs remove.
+        if (appendedTo.isEmpty() && name == m_openName && mayComeBack(name) && present(name))
             continue;
         try {
             bytes = m_folder.appendLines(name, pending, appendedTo.isEmpty());
