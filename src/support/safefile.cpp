@@ -405,7 +405,7 @@ void putBack(const QString& displaced, const QByteArray& identity, const QString
         return;
     }
     // The new content was taken away meanwhile (a sync tool renaming it to a conflict name): the name is free again.
-    if (errno == ENOENT && !fileplatform::renameWithoutReplacing(displaced, target))
+    if (errno != ENOENT || !fileplatform::renameWithoutReplacing(displaced, target))
         keepDisplaced(displaced, backup);
 }
 
@@ -416,7 +416,13 @@ bool replaceExpected(const QString& written, const QByteArray& identity, const Q
     errno = 0;
     if (fileplatform::exchangeFiles(written, target)) {
         // The file that was there is now under the temporary name, out of every other writer's way.
-        const bool expected = isExpected(written);
+        bool expected = false;
+        try {
+            expected = isExpected(written);
+        } catch (const RuntimeError&) {
+            putBack(written, identity, target, backup);
+            throw;
+        }
         if (!expected)
             putBack(written, identity, target, backup);
         if (!fileplatform::syncFolderOf(target))
