@@ -8,6 +8,7 @@
 #include "store/itemline.h"
 #include "store/removalrecord.h"
 #include "support/textfile.h"
+#include "syncconflictnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,9 @@ void put(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The name a real sync tool gave a copy, one for each side.
 QString copyName(int side) {
-    return QStringLiteral("Work.sync-conflict-20261214-03351%1-SIDE00%1").arg(side);
+    return syncconflictnames::categoryCopies().value(side);
 }
 } // namespace
 

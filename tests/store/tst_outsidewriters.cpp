@@ -8,6 +8,7 @@
 #include "store/itemline.h"
 #include "support/globals.h"
 #include "support/testenvironment.h"
+#include "syncconflictnames.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -78,7 +79,8 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
     writer.start(QStringLiteral(OUTSIDE_WRITER),
                  {mode, env.path(kCategory + QStringLiteral(".vtl")), QString::number(outsideChanges),
                   // The gap (no file, or an empty one) and the pace: many of the user's changes meet a gap.
-                  QStringLiteral("5"), QString::number(pauseMs)});
+                  QStringLiteral("5"), QString::number(pauseMs),
+                  syncconflictnames::categoryCopies(kCategory).value(0) + QStringLiteral(".vtl")});
     QVERIFY(writer.waitForStarted(10000));
     QVERIFY(writer.waitForReadyRead(10000));
     QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
