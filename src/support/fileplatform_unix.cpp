@@ -54,8 +54,8 @@ bool renameWithoutReplacing(const QString& from, const QString& to) {
 }
 
 bool exchangeFiles(const QString& first, const QString& second) {
-    return ::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD,
-                       QFile::encodeName(second).constData(), RENAME_EXCHANGE) == 0;
+    return ::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD, QFile::encodeName(second).constData(),
+                       RENAME_EXCHANGE) == 0;
 }
 
 bool openForWriting(const QString& path) {

@@ -1,10 +1,10 @@
 #include "fileplatform.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <io.h>

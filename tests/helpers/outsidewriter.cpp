@@ -98,7 +98,8 @@ bool rewriteInPlace(const std::string& file, int k, int gapMs) {
 
 int main(int argc, char* argv[]) {
     if (argc != 6 && argc != 7) {
-        std::fputs("usage: outsidewriter <swap|inplace> <file> <times> <gap ms> <pause ms> [<conflict name>]\n", stderr);
+        std::fputs("usage: outsidewriter <swap|inplace> <file> <times> <gap ms> <pause ms> [<conflict name>]\n",
+                   stderr);
         return 2;
     }
     const std::string mode = argv[1];

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QTest>
 
-
 class tst_CategoryFiles : public QObject {
     Q_OBJECT
 private slots:
@@ -343,7 +342,8 @@ void tst_CategoryFiles::removalRecordFollowsItsCategory() {
     // with it, so that a category made anew under the name starts with no record.
     TestEnvironment env;
     CategoryFolder folder(env.programDir.path());
-    const QString gone = itemline::newLine("Gone", "http://gone.example/", "2020-01-02 03:04:05", "2020-01-02 03:04:05");
+    const QString gone =
+        itemline::newLine("Gone", "http://gone.example/", "2020-01-02 03:04:05", "2020-01-02 03:04:05");
     env.writeCategory("a", {});
     RemovalRecord(folder, "a").noteRemoved({gone});
     const QList<RemovalRecord::Entry> entries = RemovalRecord(folder, "a").entries();
