@@ -1261,7 +1261,7 @@ void frmItemsList::markConflictCopies() {
 void frmItemsList::mnuCMerge_Click() {
     const QString name = currentCategoryName();
     trap(QStringLiteral("frmItemsList.mnuCMerge_Click"), [&] {
-        ConflictMerge merge(m_store.folder(), name);
+        ConflictMerge merge(m_store, name);
         if (!merge.copies().isEmpty() && confirm(merge.question()))
             merge.apply();
     });

@@ -115,8 +115,8 @@ qint64 CategoryFolder::forEachLine(const QString& name, const std::function<bool
     return bytes.size();
 }
 
-qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines) const {
-    const qint64 length = textfile::appendLines(filePath(name), lines);
+qint64 CategoryFolder::appendLines(const QString& name, const QStringList& lines, bool createWhenMissing) const {
+    const qint64 length = textfile::appendLines(filePath(name), lines, createWhenMissing);
     // A line put back is no longer one that a merge of a conflict copy leaves out.
     RemovalRecord(*this, name).noteAdded(lines);
     return length;
@@ -152,7 +152,8 @@ void CategoryFolder::rename(const QString& from, const QString& to) const {
         throw RuntimeError(rterr::FileAlreadyExists);
     errno = 0;
     check(QFile::rename(filePath(from), filePath(to)));
-    // So that a power cut keeps the new name.
+    RemovalRecord(*this, from).renameTo(to);
+    // So that a power cut keeps the new names.
     fileplatform::syncFolderOf(filePath(to));
 }
 
@@ -161,6 +162,7 @@ void CategoryFolder::remove(const QString& name) const {
         throw RuntimeError(rterr::FileNotFound);
     errno = 0;
     check(QFile::remove(filePath(name)));
+    RemovalRecord(*this, name).remove();
 }
 
 void CategoryFolder::empty(const QString& name) const {

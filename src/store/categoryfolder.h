@@ -46,8 +46,8 @@ public:
     // Appends lines as one step, creating the file when it is missing: after a failure or a kill the file is as it
     // was or holds every line. (While an append is under way a journal file lies beside the category file; the
     // next start completes or undoes it, see recoverInterruptedWrites.)
-    // Answers the length the lines took in the file.
-    qint64 appendLines(const QString& name, const QStringList& lines) const;
+    // Answers the length the lines took in the file. With createWhenMissing false, raises 53 for a missing file.
+    qint64 appendLines(const QString& name, const QStringList& lines, bool createWhenMissing = true) const;
     // Appends every line of the source to the target and empties the source, as one step.
     void moveLines(const QString& source, const QString& target) const;
     // Keeps the previous content as the backup, then replaces the category file with the lines in one step.
@@ -56,10 +56,10 @@ public:
 
     // A new empty category; raises 58 when one of that name exists already.
     void create(const QString& name) const;
-    // Gives the category file a new name (its backup keeps the old one); raises 58 when the new name is taken
-    // by another category and 53 when the category file has gone.
+    // Gives the category file and its removal record a new name (its backup keeps the old one); raises 58 when
+    // the new name is taken by another category and 53 when the category file has gone.
     void rename(const QString& from, const QString& to) const;
-    // Deletes the category file and leaves its backup; raises 53 when it has gone.
+    // Deletes the category file and its removal record, and leaves its backup; raises 53 when it has gone.
     void remove(const QString& name) const;
     // Replaces the category file with an empty one.
     void empty(const QString& name) const;

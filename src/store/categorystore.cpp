@@ -6,11 +6,14 @@
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 namespace {
 // Often enough that an outside change shows within a second; a look that finds nothing reads no file.
@@ -117,8 +120,11 @@ FolderWatch::Changes CategoryStore::takeChanges(const QString& ownFile) {
     }
     // A file that came or went anew is timed afresh when it is next found missing.
     if (!changes.everything)
-        for (const QString& file : changes.renamed)
-            m_missingSince.remove(file.chopped(CategoryFolder::extension.size()));
+        for (const QString& file : changes.renamed) {
+            const QString name = file.chopped(CategoryFolder::extension.size());
+            m_missingSince.remove(name);
+            m_cameOrWent[name].start();
+        }
     if (!m_openName.isEmpty() &&
         (changes.everything || !m_openWatched || changes.files.contains(CategoryFolder::fileName(m_openName))))
         m_openMayHaveChanged = true;
@@ -210,33 +216,77 @@ bool CategoryStore::present(const QString& name) {
     return presence(name, true) == Presence::Present;
 }
 
-bool CategoryStore::readSettled(const QString& name, QByteArray& bytes) {
+bool CategoryStore::mayComeBack(const QString& name) const {
+    const auto since = m_cameOrWent.constFind(name);
+    return since != m_cameOrWent.cend() && !since->hasExpired(kMomentMs);
+}
+
+CategoryStore::Read CategoryStore::readQuiet(const QString& name, const std::function<Print(const QString&)>& read) {
     const QString fileName = CategoryFolder::fileName(name);
     const QString path = m_folder.filePath(name);
     const QDeadlineTimer deadline(kMomentMs);
-    QByteArray previous;
-    bool havePrevious = false;
+    std::optional<std::pair<Print, fileplatform::FileStamp>> previous;
     for (;;) {
         takeChanges();
-        if (!readIfThere(path, bytes))
-            return false;
+        const fileplatform::FileStamp before = fileplatform::fileStamp(path);
+        if (before.identity.isEmpty())
+            return Read::Missing;
+        Print print;
+        try {
+            print = read(path);
+        } catch (const RuntimeError& error) {
+            // Gone between the look and the read: a swap under way.
+            if (error.number() != rterr::FileNotFound)
+                throw;
+            return Read::Missing;
+        }
+        const fileplatform::FileStamp after = fileplatform::fileStamp(path);
         const FolderWatch::Changes during = takeChanges();
         const bool blind = during.everything;
-        const bool touched = blind || during.files.contains(fileName);
-        // Nothing wrote to the file while it was read, and no writer is between two writes: it is whole.
-        if (!touched && !m_watch.beingWritten(fileName))
-            return true;
-        // Two looks a pause apart agree: the only test where no watch tells, and the last resort where a writer
-        // keeps the file open and writes no more.
-        const bool agrees = havePrevious && previous == bytes && (blind || !during.files.contains(fileName));
-        if (agrees && (blind || deadline.hasExpired()))
-            return true;
+        const bool untouched = after == before && (blind || !during.files.contains(fileName));
+        if (untouched && !blind && !m_watch.beingWritten(fileName) && !fileplatform::openForWriting(path) &&
+            staysQuiet(fileName, path, after))
+            return Read::Whole;
+        const bool agrees = untouched && previous && previous->first == print && previous->second == after;
+        if (agrees && ((blind && staysQuiet(fileName, path, after)) || deadline.hasExpired()))
+            return Read::Whole;
         if (deadline.hasExpired())
-            throw RuntimeError(rterr::PathFileAccessError);
-        previous = bytes;
-        havePrevious = true;
+            return Read::Unsettled;
+        previous.emplace(print, after);
         m_watch.waitForChange(int(qMin<qint64>(deadline.remainingTime(), kSettleMilliseconds)));
     }
+}
+
+bool CategoryStore::staysQuiet(const QString& fileName, const QString& path, const fileplatform::FileStamp& stamp) {
+    // By this machine's clock, which the file system's times come from; never longer than kQuietMs from now, should
+    // the clock have gone back.
+    const qint64 sinceChange = QDateTime::currentMSecsSinceEpoch() - qMax(stamp.modified, stamp.changed) / 1000000;
+    const QDeadlineTimer quiet(qBound(qint64(0), kQuietMs - sinceChange, qint64(kQuietMs)));
+    for (;;) {
+        const FolderWatch::Changes changes = takeChanges();
+        // Where no watch tells, only the stamp does.
+        if (!changes.everything && (changes.files.contains(fileName) || m_watch.beingWritten(fileName)))
+            return false;
+        if (quiet.hasExpired())
+            return fileplatform::fileStamp(path) == stamp;
+        m_watch.waitForChange(int(quiet.remainingTime()));
+    }
+}
+
+bool CategoryStore::readSettled(const QString& name, QByteArray& bytes) {
+    const auto read = [&bytes](const QString& path) {
+        bytes = textfile::readBytes(path);
+        return Print::of(bytes);
+    };
+    switch (readQuiet(name, read)) {
+    case Read::Whole:
+        return true;
+    case Read::Missing:
+        return false;
+    case Read::Unsettled:
+        break;
+    }
+    throw RuntimeError(rterr::PathFileAccessError);
 }
 
 bool CategoryStore::betweenWrites(const QString& name) {
@@ -304,45 +354,33 @@ QString CategoryStore::lineAt(const QString& name, qint64 offset) {
 
 QStringList CategoryStore::open(const QString& name) {
     close();
-    const QString fileName = CategoryFolder::fileName(name);
-    const QDeadlineTimer deadline(kMomentMs);
     for (;;) {
         if (!present(name))
             throw RuntimeError(rterr::FileNotFound);
         m_openName = name;
-        // Watched before it is read, and what the watch knew before is taken: any later write shows.
+        // Watched before it is read: any later write shows.
         m_openWatched = watchFile(name);
-        takeChanges();
-        m_openMayHaveChanged = false;
-        // Read a block at a time: the file is never held whole beside its lines.
-        Printer printer;
         QStringList lines;
-        try {
+        // Read a block at a time: the file is never held whole beside its lines.
+        const auto read = [&lines](const QString& path) {
+            Printer printer;
+            lines.clear();
             textfile::forEachLineOfFile(
-                m_folder.filePath(name), [&printer](QByteArrayView block) { printer.add(block); },
+                path, [&printer](QByteArrayView block) { printer.add(block); },
                 [&lines](QStringView line) {
                     lines.append(line.toString());
                     return true;
                 });
-        } catch (const RuntimeError& error) {
+            return printer.print();
+        };
+        const Read outcome = readQuiet(name, [&](const QString& path) { return m_openPrint = read(path); });
+        if (outcome == Read::Missing) {
             m_openName.clear();
-            // Gone between the look and the read: a swap under way.
-            if (error.number() == rterr::FileNotFound)
-                continue;
-            throw;
+            continue;
         }
-        m_openPrint = printer.print();
-        // A write meanwhile, or a writer between two writes, may have left half a file: it is read again once the
-        // writer is done. Past the moment the lines are shown, and compared again at the next look.
-        const FolderWatch::Changes during = takeChanges();
-        const bool whole = during.everything || (!during.files.contains(fileName) && !m_watch.beingWritten(fileName));
-        if (whole || deadline.hasExpired()) {
-            if (!m_openWatched || !whole)
-                m_openMayHaveChanged = true;
-            return lines;
-        }
-        m_openName.clear();
-        m_watch.waitForChange(int(qMin<qint64>(deadline.remainingTime(), kSettleMilliseconds)));
+        // Lines that other writers never let settle are shown, and compared again at the next look.
+        m_openMayHaveChanged = !m_openWatched || outcome == Read::Unsettled;
+        return lines;
     }
 }
 
@@ -368,20 +406,8 @@ bool CategoryStore::unchanged() {
 
 CategoryStore::Outcome CategoryStore::rewrite(const QStringList& shownLines, const QString& removed,
                                               const QString& added) {
-    const QString path = m_folder.filePath(m_openName);
-    const QString backup = m_folder.backupPath(m_openName);
-    // A file taken away meanwhile (its backup being made) is not written: whether it comes back is decided below.
-    const auto replaceIf = [&](const QStringList& lines, const std::function<bool()>& stillExpected) {
-        try {
-            return textfile::replaceAtomicallyIf(path, lines, stillExpected, backup);
-        } catch (const RuntimeError& error) {
-            if (error.number() != rterr::FileNotFound)
-                throw;
-            return false;
-        }
-    };
-    // The window's own order while nobody else wrote; the check is made again right before the file is replaced.
-    if (unchanged() && replaceIf(shownLines, [this] { return unchanged() && !betweenWrites(m_openName); })) {
+    // The window's own order while nobody else wrote.
+    if (unchanged() && !betweenWrites(m_openName) && replaceIf(m_openName, shownLines, m_openPrint)) {
         written(shownLines, removed, added);
         return Outcome::Written;
     }
@@ -394,17 +420,38 @@ CategoryStore::Outcome CategoryStore::rewrite(const QStringList& shownLines, con
         QStringList lines = textfile::decodeLines(current);
         if (!applyChange(lines, removed, added))
             return Outcome::ItemGone;
-        const auto stillCurrent = [&] {
-            QByteArray now;
-            return !betweenWrites(m_openName) && readIfThere(path, now) && now == current;
-        };
-        if (replaceIf(lines, stillCurrent)) {
+        if (replaceIf(m_openName, lines, Print::of(current))) {
             written(lines, removed, added);
             return Outcome::Merged;
         }
         if (attempt == kWriteAttempts)
             throw RuntimeError(rterr::PathFileAccessError);
     }
+}
+
+bool CategoryStore::replaceIf(const QString& name, const QStringList& lines, const Print& expected) {
+    // The lines replace the file only when the file they replace, taken out of every other writer's way in the same
+    // step, is the one expected: a version that another program swapped in, or a rewrite in place under way, is
+    // never written over. A file taken away meanwhile is not written either.
+    const auto isExpected = [&](const QString& file) {
+        QByteArray bytes;
+        return !file.isEmpty() && !betweenWrites(name) && !fileplatform::openForWriting(file) &&
+               readIfThere(file, bytes) && Print::of(bytes) == expected;
+    };
+    try {
+        return textfile::replaceAtomicallyIf(m_folder.filePath(name), lines, isExpected, m_folder.backupPath(name));
+    } catch (const RuntimeError& error) {
+        if (error.number() != rterr::FileNotFound)
+            throw;
+        return false;
+    }
+}
+
+bool CategoryStore::replaceIfHolding(const QString& name, const QStringList& lines, const QByteArray& expected) {
+    waitWhileWritten(name);
+    const bool replaced = replaceIf(name, lines, Print::of(expected));
+    takeChanges();
+    return replaced;
 }
 
 QString CategoryStore::itemGoneMessage(const QString& removed) {
@@ -426,33 +473,50 @@ void CategoryStore::written(const QStringList& lines, const QString& removed, co
 
 qint64 CategoryStore::appendToFile(const QString& name, const QStringList& lines, const QString& ownFile,
                                    FolderWatch::Changes& seen) {
-    const QString fileName = CategoryFolder::fileName(name);
-    waitWhileWritten(name);
-    qint64 bytes = m_folder.appendLines(name, lines);
-    seen = takeChanges(ownFile);
-    // The file was renamed while the lines went in (a sync tool swapping it): they may have gone with the old one.
-    // Once the file is back and whole, the lines it lacks are appended to it.
-    for (int attempt = 1; seen.renamed.contains(fileName) && !seen.everything; ++attempt) {
-        if (!present(name))
-            break;
-        QByteArray current;
-        if (!readSettled(name, current))
+    const QString path = m_folder.filePath(name);
+    QStringList pending = lines;
+    qint64 bytes = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (attempt > 1) {
+            // The lines may have gone with a file that another program swapped away, or be held for the file that
+            // comes back: once it is back and whole, the lines it lacks are appended to it.
+            if (attempt > kWriteAttempts)
+                throw RuntimeError(rterr::PathFileAccessError);
+            if (!present(name))
+                return bytes;
+            QByteArray current;
+            if (!readSettled(name, current))
+                continue;
+            const QStringList held = textfile::decodeLines(current);
+            pending.clear();
+            for (const QString& line : lines)
+                if (!held.contains(line))
+                    pending.append(line);
+            if (pending.isEmpty())
+                return bytes;
+        }
+        waitWhileWritten(name);
+        const QByteArray appendedTo = fileplatform::fileIdentityAt(path);
+        // Lines in a file made while a sync tool swaps the file would be written over by the file that comes back:
+        // the category the user is changing is waited for. Other categories (an import's) are made at once, as a
+        // moment's wait for each would stall an import into categories that other programs remove.
+        if (appendedTo.isEmpty() && name == m_openName && mayComeBack(name) && present(name))
             continue;
-        QStringList missing;
-        const QStringList held = textfile::decodeLines(current);
-        for (const QString& line : lines)
-            if (!held.contains(line))
-                missing.append(line);
-        if (missing.isEmpty())
-            break;
-        if (attempt == kWriteAttempts)
-            throw RuntimeError(rterr::PathFileAccessError);
-        bytes = m_folder.appendLines(name, missing);
-        seen = takeChanges();
+        try {
+            bytes = m_folder.appendLines(name, pending, appendedTo.isEmpty());
+        } catch (const RuntimeError& error) {
+            // Taken away between the look and the append.
+            if (error.number() != rterr::FileNotFound || appendedTo.isEmpty())
+                throw;
+            continue;
+        }
+        seen = takeChanges(attempt == 1 ? ownFile : QString());
         // What the index knew of the file is read again.
-        seen.listing = true;
+        seen.listing = seen.listing || attempt > 1;
+        // Made anew, or still the very file that the lines went into: they are in the file that is there.
+        if (appendedTo.isEmpty() || fileplatform::fileIdentityAt(path) == appendedTo)
+            return bytes;
     }
-    return bytes;
 }
 
 void CategoryStore::appendLines(const QString& name, const QStringList& lines) {

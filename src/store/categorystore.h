@@ -7,6 +7,8 @@
 #include "duplicateindex.h"
 #include "folderwatch.h"
 
+#include "support/fileplatform.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -26,8 +28,15 @@ public:
     const CategoryFolder& folder() const { return m_folder; }
 
     // How long a category file may be missing before it counts as deleted: a sync tool that swaps a file renames
-    // the old one away and the new one in, and for that moment there is no file.
+    // the old one away and the new one in, and for that moment there is no file. The tools take milliseconds for
+    // it; a second leaves room for a machine busy with other work, and is short enough that a category another
+    // program deleted is told as deleted while the user still looks at it. A read that another writer keeps
+    // overtaking is given up after the same time.
     static constexpr int kMomentMs = 1000;
+    // How long a file must have been left alone before a read of it counts as whole: a write is seen by a reader
+    // a little before the watch tells of it, and the gap, a few microseconds, grows to a share of the processor's
+    // time (tens of milliseconds) on a machine busy with other work.
+    static constexpr int kQuietMs = 50;
 
     // ---- The listing
     // The categories in listing order (see CategoryFolder::names), with every change up to now taken in.
@@ -69,6 +78,10 @@ public:
     static QString itemGoneMessage(const QString& removed);
 
     // ---- Writing
+    // Replaces the category's lines (keeping its backup) while its file holds expected, as checked of the very file
+    // the lines replace (see safefile::replaceIf); false, and nothing written, when another program changed or took
+    // the file meanwhile. Raises what writing raises.
+    bool replaceIfHolding(const QString& name, const QStringList& lines, const QByteArray& expected);
     // Appends lines as one step, creating the file when it is missing (see CategoryFolder::appendLines). When
     // another program swaps the file meanwhile, the lines end in the file that comes back.
     void appendLines(const QString& name, const QStringList& lines);
@@ -119,10 +132,25 @@ private:
     // Waits (at most a moment) while another program is between two writes to the file, which would write over
     // lines appended meanwhile.
     void waitWhileWritten(const QString& name);
-    // The file's bytes once two looks agree that no writer is between two writes; false when it is missing.
+    enum class Read { Whole, Missing, Unsettled };
+    struct Print;
+    // Reads the file with read (asked again as often as needed, and answering the content's print) until a read is
+    // of a whole file: nothing wrote to it while it was read, no writer is between two writes, and it then stays
+    // quiet until its last change is kQuietMs old, its stamp the same. Where no watch tells, two reads a pause apart
+    // must agree as well. Missing: the file is not there. Past a moment of other writers' writes, two reads that
+    // agree are taken (a writer that keeps the file open and writes no more); Unsettled when not even they do.
+    Read readQuiet(const QString& name, const std::function<Print(const QString& path)>& read);
+    // Whether the file keeps its stamp, with no write seen, until its last change is kQuietMs old.
+    bool staysQuiet(const QString& fileName, const QString& path, const fileplatform::FileStamp& stamp);
+    // The file's bytes, read as readQuiet reads; false when it is missing. Raises 75 when other writers never let
+    // it settle.
     bool readSettled(const QString& name, QByteArray& bytes);
+    // Whether the watch saw the file come or go within the last moment: missing now, it may be on its way back.
+    bool mayComeBack(const QString& name) const;
     // Whether the shown file is still exactly what was last read or written.
     bool unchanged();
+    // See replaceIfHolding; expected is the content's print.
+    bool replaceIf(const QString& name, const QStringList& lines, const Print& expected);
     // The shown content from now on is what was just written, the user's change removed and added.
     void written(const QStringList& lines, const QString& removed, const QString& added);
 
@@ -140,6 +168,8 @@ private:
 
     // Since when each file found missing has been missing.
     QHash<QString, QElapsedTimer> m_missingSince;
+    // Since when each file last came or went, as the watch told.
+    QHash<QString, QElapsedTimer> m_cameOrWent;
 
     QString m_openName;
     // The shown file's content as last read or written, as its length and two hashes: enough to tell any other

@@ -1,13 +1,11 @@
 #include "conflictmerge.h"
 
-#include "categoryfolder.h"
+#include "categorystore.h"
 #include "itemline.h"
 
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -32,17 +30,16 @@ QString counted(qsizetype count, const QString& one, const QString& many) {
 }
 } // namespace
 
-ConflictMerge::ConflictMerge(const CategoryFolder& folder, const QString& category)
-    : m_folder(folder), m_category(category) {
-    read(RemovalRecord(folder, category).entries());
+ConflictMerge::ConflictMerge(CategoryStore& store, const QString& category) : m_store(store), m_category(category) {
+    read(RemovalRecord(store.folder(), category).entries());
 }
 
 void ConflictMerge::read(const QList<RemovalRecord::Entry>& entries) {
-    m_categoryBytes = textfile::readBytes(m_folder.filePath(m_category));
-    m_copies = m_folder.conflictCopiesOf(m_category);
+    m_categoryBytes = m_store.readBytes(m_category);
+    m_copies = m_store.conflictCopiesOf(m_category);
     QList<QStringList> copies;
     for (const QString& copy : std::as_const(m_copies))
-        copies.append(m_folder.readLines(copy));
+        copies.append(m_store.readLines(copy));
     m_outcome = merged(textfile::decodeLines(m_categoryBytes), copies, entries);
 }
 
@@ -169,19 +166,23 @@ QString ConflictMerge::question() const {
 }
 
 void ConflictMerge::apply(const QDateTime& now) {
-    const QList<RemovalRecord::Entry> entries = RemovalRecord(m_folder, m_category).foldCopies(now);
-    const QString path = m_folder.filePath(m_category);
+    const QList<RemovalRecord::Entry> entries = RemovalRecord(m_store.folder(), m_category).foldCopies(now);
     for (int attempt = 1;; ++attempt) {
         read(entries);
         if (!m_outcome.changed)
             break;
-        const auto stillRead = [&] { return QFileInfo::exists(path) && textfile::readBytes(path) == m_categoryBytes; };
-        if (textfile::replaceAtomicallyIf(path, m_outcome.lines, stillRead, m_folder.backupPath(m_category)))
+        if (m_store.replaceIfHolding(m_category, m_outcome.lines, m_categoryBytes))
             break;
         if (attempt == kWriteAttempts)
             throw RuntimeError(rterr::PathFileAccessError);
     }
     // A copy the sync tool removed meanwhile (merged on the other machine) is gone already.
-    for (const QString& copy : std::as_const(m_copies))
-        QFile::remove(m_folder.filePath(copy));
+    for (const QString& copy : std::as_const(m_copies)) {
+        try {
+            m_store.remove(copy);
+        } catch (const RuntimeError& error) {
+            if (error.number() != rterr::FileNotFound)
+                throw;
+        }
+    }
 }

@@ -11,12 +11,13 @@
 #include <QString>
 #include <QStringList>
 
-class CategoryFolder;
+class CategoryStore;
 
 class ConflictMerge {
 public:
-    // Reads the category, its conflict copies and its record; writes nothing. Raises what reading raises.
-    ConflictMerge(const CategoryFolder& folder, const QString& category);
+    // Reads the category, its conflict copies and its record through the store; writes nothing. Raises what reading
+    // raises.
+    ConflictMerge(CategoryStore& store, const QString& category);
 
     // An item edited on more than one machine: its line before the edits and the forms the merge keeps.
     struct EditedTwice {
@@ -52,7 +53,7 @@ public:
 private:
     void read(const QList<RemovalRecord::Entry>& entries);
 
-    const CategoryFolder& m_folder;
+    CategoryStore& m_store;
     QString m_category;
     QStringList m_copies;
     QByteArray m_categoryBytes;

@@ -3,6 +3,7 @@
 #include "categoryfolder.h"
 #include "itemline.h"
 
+#include "support/fileplatform.h"
 #include "support/runtimeerror.h"
 #include "support/textfile.h"
 
@@ -140,8 +141,8 @@ void RemovalRecord::update(const std::function<bool(QList<Entry>&)>& edit, const
         entries = unite(entries);
         if (now.isValid())
             entries = bounded(entries, now);
-        const auto stillRead = [&] {
-            return QFileInfo::exists(file) == existed && (!existed || textfile::readBytes(file) == bytes);
+        const auto stillRead = [&](const QString& current) {
+            return current.isEmpty() ? !existed : existed && textfile::readBytes(current) == bytes;
         };
         if (textfile::replaceAtomicallyIf(file, encode(entries, m_category), stillRead))
             return;
@@ -159,6 +160,25 @@ QStringList RemovalRecord::conflictCopies() const {
             copies.append(file);
     }
     return copies;
+}
+
+void RemovalRecord::renameTo(const QString& category) const {
+    QStringList files = conflictCopies();
+    for (QString& copy : files)
+        copy.chop(extension.size());
+    files.prepend(m_category);
+    for (const QString& file : std::as_const(files)) {
+        // A copy's name is the category's with the sync tool's mark after it.
+        const QString from = pathOf(file);
+        if (QFileInfo::exists(from))
+            fileplatform::replaceFile(from, pathOf(category + file.sliced(m_category.size())));
+    }
+}
+
+void RemovalRecord::remove() const {
+    for (const QString& copy : conflictCopies())
+        QFile::remove(pathOf(copy.chopped(extension.size())));
+    QFile::remove(path());
 }
 
 QList<RemovalRecord::Entry> RemovalRecord::entries() const {

@@ -36,6 +36,13 @@ public:
     // category has no record.
     void noteAdded(const QStringList& lines);
 
+    // The record follows its category: renamed with it, and removed with it (a category made anew under the name
+    // starts with no record; one that a sync tool brings back brings the other machine's record along). Its
+    // conflict copies go along. Best effort once the category file itself is renamed or removed: a record left
+    // behind only lets a merge offer back what was deleted, and the merge question shows that.
+    void renameTo(const QString& category) const;
+    void remove() const;
+
     // Every entry of the record and of its sync conflict copies, as one set, oldest first. Reads only.
     QList<Entry> entries() const;
     // The record's sync conflict copies (file names).

@@ -53,12 +53,52 @@ bool renameWithoutReplacing(const QString& from, const QString& to) {
     return syncFolderOf(to);
 }
 
+bool exchangeFiles(const QString& first, const QString& second) {
+    return ::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD, QFile::encodeName(second).constData(),
+                       RENAME_EXCHANGE) == 0;
+}
+
+bool openForWriting(const QString& path) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    // A read lease is refused (EAGAIN) exactly while some handle of the file is open for writing. Taken and at once
+    // given back; a file system without leases, or a file of another user, cannot tell.
+    const bool leased = ::fcntl(handle, F_SETLEASE, F_RDLCK) == 0;
+    const bool written = !leased && errno == EAGAIN;
+    if (leased)
+        ::fcntl(handle, F_SETLEASE, F_UNLCK);
+    ::close(handle);
+    return written;
+}
+
+namespace {
+QByteArray identityOf(const struct stat& info) {
+    return QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' +
+           QByteArray::number(static_cast<quint64>(info.st_ino));
+}
+} // namespace
+
 QByteArray fileIdentity(QFileDevice& file) {
     struct stat info {};
     if (::fstat(file.handle(), &info) != 0)
         return {};
-    return QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' +
-           QByteArray::number(static_cast<quint64>(info.st_ino));
+    return identityOf(info);
+}
+
+FileStamp fileStamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    const auto nanoseconds = [](const timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return {identityOf(info), qint64(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+QByteArray fileIdentityAt(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return identityOf(info);
 }
 
 } // namespace fileplatform

@@ -1,7 +1,10 @@
 #include "fileplatform.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <io.h>
@@ -66,6 +69,17 @@ bool renameWithoutReplacing(const QString& from, const QString& to) {
     return false;
 }
 
+bool exchangeFiles(const QString&, const QString&) {
+    // No call of the platform exchanges two names in one step.
+    errno = ENOSYS;
+    return false;
+}
+
+bool openForWriting(const QString&) {
+    // A program that writes a file opens it without sharing; the other writers of this platform are not told.
+    return false;
+}
+
 QByteArray fileIdentity(QFileDevice& file) {
     BY_HANDLE_FILE_INFORMATION info{};
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
@@ -73,6 +87,22 @@ QByteArray fileIdentity(QFileDevice& file) {
         return {};
     return QByteArray::number(static_cast<quint64>(info.dwVolumeSerialNumber)) + ':' +
            QByteArray::number((static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+FileStamp fileStamp(const QString& path) {
+    const QByteArray identity = fileIdentityAt(path);
+    if (identity.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const auto nanoseconds = [](const QDateTime& time) { return time.toMSecsSinceEpoch() * 1000000; };
+    return {identity, info.size(), nanoseconds(info.lastModified()), nanoseconds(info.metadataChangeTime())};
+}
+
+QByteArray fileIdentityAt(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fileIdentity(file);
 }
 
 } // namespace fileplatform

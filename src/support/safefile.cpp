@@ -250,7 +250,7 @@ void takeOut(const QString& path, const QByteArray& movedOut) {
         if (!QFileInfo::exists(path))
             return;
         const QByteArray current = readWhole(path);
-        const auto unchanged = [&] { return QFileInfo::exists(path) && readWhole(path) == current; };
+        const auto unchanged = [&](const QString& file) { return !file.isEmpty() && readWhole(file) == current; };
         if (safefile::replaceIf(path, current == movedOut ? QByteArray() : withoutLines(current, movedOut), unchanged))
             return;
         // Another writer that never pauses: the move is reported, its lines are in both files.
@@ -384,6 +384,66 @@ bool appendToMissing(const QString& path, const QByteArray& bytes, const QString
     journalOfAppend.discard(true);
     return true;
 }
+
+// A file of another writer's that a replacement displaced and could not put back (a third version took its name
+// meanwhile): kept as the backup where there is one, so that none of its lines is lost unseen.
+void keepDisplaced(const QString& displaced, const QString& backup) {
+    if (backup.isEmpty() || !fileplatform::replaceFile(displaced, backup))
+        QFile::remove(displaced);
+}
+
+// Gives the file at displaced (one the new content displaced, and should not have) its name back, and takes the new
+// content (identity) out again.
+void putBack(const QString& displaced, const QByteArray& identity, const QString& target, const QString& backup) {
+    errno = 0;
+    if (fileplatform::exchangeFiles(displaced, target)) {
+        if (fileplatform::fileIdentityAt(displaced) == identity)
+            return;
+        // Another writer replaced the new content in the instant between: its file, the newest, keeps the name.
+        if (fileplatform::exchangeFiles(displaced, target))
+            keepDisplaced(displaced, backup);
+        return;
+    }
+    // The new content was taken away meanwhile (a sync tool renaming it to a conflict name): the name is free again.
+    if (errno != ENOENT || !fileplatform::renameWithoutReplacing(displaced, target))
+        keepDisplaced(displaced, backup);
+}
+
+// Gives the new content at written (identity) the name target when isExpected answers so of the file it replaces;
+// false when not, every file then back as it was (see replaceIf).
+bool replaceExpected(const QString& written, const QByteArray& identity, const QString& target,
+                     const std::function<bool(const QString&)>& isExpected, const QString& backup) {
+    errno = 0;
+    if (fileplatform::exchangeFiles(written, target)) {
+        // The file that was there is now under the temporary name, out of every other writer's way.
+        bool expected = false;
+        try {
+            expected = isExpected(written);
+        } catch (const RuntimeError&) {
+            putBack(written, identity, target, backup);
+            throw;
+        }
+        if (!expected)
+            putBack(written, identity, target, backup);
+        if (!fileplatform::syncFolderOf(target))
+            fail(lastError());
+        return expected;
+    }
+    const bool exchangeable = errno != EINVAL && errno != ENOSYS;
+    if (exchangeable && errno != ENOENT)
+        fail(lastError());
+    // Where nothing can exchange, the file is asked about right before it is replaced.
+    const bool there = !exchangeable && QFileInfo::exists(target);
+    if (!isExpected(there ? target : QString()))
+        return false;
+    errno = 0;
+    if (there ? fileplatform::replaceFile(written, target) : fileplatform::renameWithoutReplacing(written, target))
+        return true;
+    // A file that appeared meanwhile is never replaced.
+    if (errno == EEXIST)
+        return false;
+    fail(lastError());
+}
 } // namespace
 
 namespace safefile {
@@ -392,7 +452,7 @@ void replace(const QString& path, const QByteArray& bytes, const QString& backup
     replaceIf(path, bytes, {}, backup);
 }
 
-bool replaceIf(const QString& path, const QByteArray& bytes, const std::function<bool()>& stillExpected,
+bool replaceIf(const QString& path, const QByteArray& bytes, const std::function<bool(const QString&)>& isExpected,
                const QString& backup) {
     prepare();
     const QString target = resolveLinks(path);
@@ -403,40 +463,37 @@ bool replaceIf(const QString& path, const QByteArray& bytes, const std::function
 
     QFile temporary;
     openTemporary(temporary, target);
+    const QString written = temporary.fileName();
+    // Whatever lies under the temporary name at the end goes: the new content, or the file it displaced.
+    const auto removeWritten = qScopeGuard([&written] { QFile::remove(written); });
     int error = writeAll(temporary, bytes);
     if (!error && !fileplatform::syncFile(temporary))
         error = lastError();
+    const QByteArray identity = fileplatform::fileIdentity(temporary);
     temporary.close();
-    if (!error && existing.exists())
+    if (error)
+        fail(error);
+    if (existing.exists())
         temporary.setPermissions(existing.permissions());
     // The backup is taken only once the new content is safely written, so a failure (a full disk, a size limit)
     // leaves both files as they were.
-    if (!error && !backup.isEmpty() && existing.exists()) {
-        try {
-            replace(backup, readWhole(target));
-        } catch (const RuntimeError&) {
-            QFile::remove(temporary.fileName());
-            throw;
-        }
-    }
-    // Asked last, just before the rename: nothing slow (a sync, a backup) lies between the check and the write.
-    if (!error && stillExpected && !stillExpected()) {
-        QFile::remove(temporary.fileName());
-        return false;
-    }
+    if (!backup.isEmpty() && existing.exists())
+        replace(backup, readWhole(target));
+    // Nothing slow (a sync, a backup) lies between the question and the write.
     errno = 0;
-    if (!error && !fileplatform::replaceFile(temporary.fileName(), target))
-        error = lastError();
-    if (error) {
-        QFile::remove(temporary.fileName());
-        fail(error);
+    if (!isExpected) {
+        if (!fileplatform::replaceFile(written, target))
+            fail(lastError());
+    } else if (!replaceExpected(written, identity, target, isExpected, backup)) {
+        return false;
     }
     // The new content supersedes an append whose journal could not be removed.
     QFile::remove(journalPath(target));
     return true;
 }
 
-void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter, const QByteArray& movedOut) {
+void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter, const QByteArray& movedOut,
+            bool createWhenMissing) {
     prepare();
     Q_ASSERT(emptyAfter.isEmpty() || QFileInfo(emptyAfter).absolutePath() == QFileInfo(path).absolutePath());
     for (;;) {
@@ -446,7 +503,7 @@ void append(const QString& path, const QByteArray& bytes, const QString& emptyAf
             appendToExisting(file, path, bytes, emptyAfter, movedOut);
             return;
         }
-        if (errno != ENOENT)
+        if (errno != ENOENT || !createWhenMissing)
             fail(lastError());
         if (appendToMissing(path, bytes, emptyAfter, movedOut))
             return;

@@ -22,18 +22,24 @@ namespace safefile {
 // path, the previous content (when there was a file) first replaces the backup in one step, once the new content is
 // written: at every moment the backup is whole, and a failure leaves both files as they were.
 void replace(const QString& path, const QByteArray& bytes, const QString& backup = QString());
-// As replace(), but only when stillExpected() answers true: it is asked after everything slow (the sync, the
-// backup), right before the new content takes the file's place. False, and the file is left alone, when it answers
-// false (the backup may then hold the file's content of a moment ago).
-bool replaceIf(const QString& path, const QByteArray& bytes, const std::function<bool()>& stillExpected,
+// As replace(), but only when isExpected(file) answers true of the very file that the new content replaces: where the
+// file system can, the new content is exchanged with the file in one step and the file it displaced is asked about
+// (and put back when the answer is no), so that no other writer's file that came in meanwhile is ever written over;
+// elsewhere the file about to be replaced is asked about right before. file is empty when there is no file: the new
+// content then comes in only when that is expected, and never over a file that appears meanwhile. False, and the
+// file is left as the other writers left it, when the answer is no (the backup may then hold the file's content of
+// a moment ago).
+bool replaceIf(const QString& path, const QByteArray& bytes, const std::function<bool(const QString& file)>& isExpected,
                const QString& backup = QString());
 // Appends bytes, creating the file when it is missing (never over a file that appears meanwhile); when the file's
 // last line has no line end, CR LF is written first. On failure the file is as it was (absent when it was absent).
 // When emptyAfter names a file of the same folder whose content movedOut was (the bytes' source), its lines are
 // taken out of it once the bytes are in, as part of the same step: lines another writer added to it meanwhile stay.
 // After a kill, recoverFolder() either completes both or undoes the append.
+// With createWhenMissing false, a missing file is not made: the append fails with ENOENT (a file that a sync tool
+// swaps is away for a moment, and a file made then would be written over by the one that comes back).
 void append(const QString& path, const QByteArray& bytes, const QString& emptyAfter = QString(),
-            const QByteArray& movedOut = QByteArray());
+            const QByteArray& movedOut = QByteArray(), bool createWhenMissing = true);
 // Completes or cuts back the appends a kill interrupted and removes the temporary files of replacements that a kill
 // interrupted. A journal that does not provably belong to its file as it is now is renamed (its name then ends in
 // "-set-aside") and its file left alone; answers a sentence for each, for the error log. Call it only while no

@@ -235,9 +235,9 @@ QStringList readLines(const QString& path) {
     return decodeLines(readBytes(path));
 }
 
-qint64 appendLines(const QString& path, const QStringList& lines) {
+qint64 appendLines(const QString& path, const QStringList& lines, bool createWhenMissing) {
     const QByteArray bytes = encodeLines(lines);
-    safefile::append(path, bytes);
+    safefile::append(path, bytes, QString(), QByteArray(), createWhenMissing);
     return bytes.size();
 }
 
@@ -250,9 +250,9 @@ void replaceAtomically(const QString& path, const QStringList& lines, const QStr
     safefile::replace(path, encodeLines(lines), backup);
 }
 
-bool replaceAtomicallyIf(const QString& path, const QStringList& lines, const std::function<bool()>& stillExpected,
-                         const QString& backup) {
-    return safefile::replaceIf(path, encodeLines(lines), stillExpected, backup);
+bool replaceAtomicallyIf(const QString& path, const QStringList& lines,
+                         const std::function<bool(const QString&)>& isExpected, const QString& backup) {
+    return safefile::replaceIf(path, encodeLines(lines), isExpected, backup);
 }
 
 } // namespace textfile

@@ -37,16 +37,16 @@ QByteArray readBytes(const QString& path);
 void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
                        const std::function<bool(QStringView)>& visit, qsizetype blockSize = 1024 * 1024);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
-// Answers the length the lines took in the file.
-qint64 appendLines(const QString& path, const QStringList& lines);
+// Answers the length the lines took in the file. With createWhenMissing false, raises 53 for a missing file.
+qint64 appendLines(const QString& path, const QStringList& lines, bool createWhenMissing = true);
 // Appends every line of from to to and empties from, as one step; both files are in the same folder. Lines another
 // writer adds to from meanwhile stay in it.
 void moveLines(const QString& from, const QString& to);
 // Replaces the file's content as one step: either all of the new lines are there or the old content stays. With a
 // backup path, the previous content replaces the backup in one step first, once the new lines are safely written.
 void replaceAtomically(const QString& path, const QStringList& lines, const QString& backup = QString());
-// As replaceAtomically, only while stillExpected() answers true just before the file is replaced (see
+// As replaceAtomically, only when isExpected(file) answers true of the file the lines replace (see
 // safefile::replaceIf); false when nothing was written.
-bool replaceAtomicallyIf(const QString& path, const QStringList& lines, const std::function<bool()>& stillExpected,
-                         const QString& backup = QString());
+bool replaceAtomicallyIf(const QString& path, const QStringList& lines,
+                         const std::function<bool(const QString& file)>& isExpected, const QString& backup = QString());
 } // namespace textfile

@@ -1,9 +1,9 @@
 // Another program writing a category file while the program's store works on it, the way two kinds of tools do:
 //
-//     outsidewriter swap <file> <times> <gap ms> <pause ms>
+//     outsidewriter swap <file> <times> <gap ms> <pause ms> <conflict name>
 //         a sync tool resolving a conflict: renames the file away to its conflict name, makes the winning version
 //         (the file as it was, plus one line of its own), and after the gap renames it in; the conflict copy goes.
-//     outsidewriter inplace <file> <times> <gap ms> <pause ms>
+//     outsidewriter inplace <file> <times> <gap ms> <pause ms> [<conflict name>]
 //         a program that rewrites the file in place: reads it, truncates it, and after the gap writes it anew with
 //         one line of its own.
 //
@@ -59,10 +59,10 @@ void addLine(std::string& content, int k) {
     content += outsideLine(k);
 }
 
-bool swap(const std::string& file, int k, int gapMs) {
+bool swap(const std::string& file, const std::string& conflictName, int k, int gapMs) {
     const std::string folder = file.substr(0, file.rfind('/') + 1);
     const std::string name = file.substr(folder.size(), file.size() - folder.size() - 4);
-    const std::string away = folder + name + ".sync-conflict-20261214-033511-KFO3OP4.vtl";
+    const std::string away = folder + conflictName;
     const std::string temporary = folder + "." + name + ".vtl.syncthing.tmp";
     if (::rename(file.c_str(), away.c_str()) != 0)
         return false;
@@ -97,8 +97,9 @@ bool rewriteInPlace(const std::string& file, int k, int gapMs) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 6) {
-        std::fputs("usage: outsidewriter <swap|inplace> <file> <times> <gap ms> <pause ms>\n", stderr);
+    if (argc != 6 && argc != 7) {
+        std::fputs("usage: outsidewriter <swap|inplace> <file> <times> <gap ms> <pause ms> [<conflict name>]\n",
+                   stderr);
         return 2;
     }
     const std::string mode = argv[1];
@@ -106,10 +107,15 @@ int main(int argc, char* argv[]) {
     const int times = std::atoi(argv[3]);
     const int gapMs = std::atoi(argv[4]);
     const int pauseMs = std::atoi(argv[5]);
+    const std::string conflictName = argc == 7 ? argv[6] : std::string();
+    if (mode == "swap" && conflictName.empty()) {
+        std::fputs("swap needs the conflict name\n", stderr);
+        return 2;
+    }
     std::puts("ready");
     std::fflush(stdout);
     for (int k = 1; k <= times; ++k) {
-        const bool done = mode == "swap" ? swap(file, k, gapMs) : rewriteInPlace(file, k, gapMs);
+        const bool done = mode == "swap" ? swap(file, conflictName, k, gapMs) : rewriteInPlace(file, k, gapMs);
         if (!done) {
             std::fprintf(stderr, "change %d failed: %s\n", k, std::strerror(errno));
             return 1;

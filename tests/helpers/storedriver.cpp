@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
             for (const QString& copy : store.conflictCopiesOf(category))
                 out << copy << '\n';
         } else if (command == QStringLiteral("merge")) {
-            ConflictMerge merge(store.folder(), category);
+            ConflictMerge merge(store, category);
             out << merge.question() << '\n';
             out.flush();
             merge.apply();

@@ -3,6 +3,7 @@
 // stays deleted; the grid and the pane follow the folder by themselves.
 
 #include "mainwindowfixture.h"
+#include "syncconflictnames.h"
 
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/itemgrid.h"
@@ -223,7 +224,7 @@ void tst_OutsideChanges::gridAndPaneFollowTheFolder() {
 void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     MainWindowFixture f;
     f.env.writeCategory(QStringLiteral("Work"), {line("Apple"), line("Cherry")});
-    const QString copy = QStringLiteral("Work.sync-conflict-20261214-033511-KFO3OP4");
+    const QString copy = syncconflictnames::categoryCopies().value(0);
     f.env.writeCategory(copy, {line("Apple"), line("Banana")});
     f.env.writeCategory(QStringLiteral("Notes (conflicted copy 2026-12-14)"), {line("Fig")});
     QVERIFY(f.start());

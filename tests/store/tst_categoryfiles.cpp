@@ -8,6 +8,7 @@
 #include "mainwindow/frmproperties.h"
 #include "store/categoryfolder.h"
 #include "store/itemline.h"
+#include "store/removalrecord.h"
 #include "store/seeditems.h"
 #include "support/product.h"
 #include "support/runtimeerror.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
 
 class tst_CategoryFiles : public QObject {
     Q_OBJECT
@@ -39,6 +39,7 @@ private slots:
     void pathsStayInTheFolder();
     void createAndRenameNeverOverwrite();
     void removeLeavesBackup();
+    void removalRecordFollowsItsCategory();
     void appendEndsAnOpenLastLineFirst();
 };
 
@@ -334,6 +335,26 @@ void tst_CategoryFiles::removeLeavesBackup() {
         missing = error.number() == rterr::FileNotFound;
     }
     QVERIFY(missing);
+}
+
+void tst_CategoryFiles::removalRecordFollowsItsCategory() {
+    // Renamed with its category, so that a merge of the renamed category still leaves out what was deleted; removed
+    // with it, so that a category made anew under the name starts with no record.
+    TestEnvironment env;
+    CategoryFolder folder(env.programDir.path());
+    const QString gone =
+        itemline::newLine("Gone", "http://gone.example/", "2020-01-02 03:04:05", "2020-01-02 03:04:05");
+    env.writeCategory("a", {});
+    RemovalRecord(folder, "a").noteRemoved({gone});
+    const QList<RemovalRecord::Entry> entries = RemovalRecord(folder, "a").entries();
+    QCOMPARE(entries.size(), 1);
+    folder.rename("a", "b");
+    QVERIFY(!QFile::exists(env.path("a.removed")));
+    QCOMPARE(RemovalRecord(folder, "b").entries(), entries);
+    folder.remove("b");
+    QVERIFY(!QFile::exists(env.path("b.removed")));
+    folder.create("b");
+    QVERIFY(RemovalRecord(folder, "b").entries().isEmpty());
 }
 
 void tst_CategoryFiles::appendEndsAnOpenLastLineFirst() {

@@ -8,6 +8,7 @@
 #include "store/itemline.h"
 #include "store/removalrecord.h"
 #include "support/textfile.h"
+#include "syncconflictnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,9 @@ void put(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The name a real sync tool gave a copy, one for each side.
 QString copyName(int side) {
-    return QStringLiteral("Work.sync-conflict-20261214-03351%1-SIDE00%1").arg(side);
+    return syncconflictnames::categoryCopies().value(side);
 }
 } // namespace
 
@@ -186,7 +188,8 @@ void tst_ConflictMerge::merges() {
                 versions.append(bytes);
             }
         }
-        ConflictMerge merge(folder, kWork);
+        CategoryStore store(folder.directory());
+        ConflictMerge merge(store, kWork);
         QVERIFY(!merge.copies().isEmpty());
         QCOMPARE(merge.outcome().deleted.size(), deleted);
         QCOMPARE(merge.outcome().replaced.size(), replaced);
@@ -196,7 +199,7 @@ void tst_ConflictMerge::merges() {
         // Nothing is left to merge: every copy is gone, of the category and of its record.
         const QStringList left = QDir(folder.directory()).entryList(QDir::Files);
         QCOMPARE(left.filter(QStringLiteral("sync-conflict")), QStringList());
-        QCOMPARE(ConflictMerge(folder, kWork).outcome().changed, false);
+        QCOMPARE(ConflictMerge(store, kWork).outcome().changed, false);
     }
 }
 
@@ -245,7 +248,8 @@ void tst_ConflictMerge::question() {
     textfile::replaceAtomically(folder.filePath(copyName(1)), copies);
     if (!record.isEmpty())
         textfile::replaceAtomically(directory.filePath("Work.removed"), record);
-    QCOMPARE(ConflictMerge(folder, kWork).question(), asked);
+    CategoryStore store(folder.directory());
+    QCOMPARE(ConflictMerge(store, kWork).question(), asked);
 }
 
 void tst_ConflictMerge::answeredNoChangesNothing() {
@@ -264,7 +268,8 @@ void tst_ConflictMerge::answeredNoChangesNothing() {
         return files;
     };
     const QStringList before = snapshot();
-    const ConflictMerge merge(folder, kWork);
+    CategoryStore store(folder.directory());
+    const ConflictMerge merge(store, kWork);
     QVERIFY(merge.question().startsWith("A file-sync tool left 2 copies of the Work category made on other machines.  "
                                         "Merging them adds the 2 items that Work lacks ('Banana', 'Cherry'), and "
                                         "leaves out 1 item that was deleted ('Apple')."));
@@ -353,7 +358,8 @@ void tst_ConflictMerge::recordNeverPutsALineIn() {
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.first().removed, odd);
     QCOMPARE(entries.first().replacement, line("Evil2"));
-    ConflictMerge merge(folder, kWork);
+    CategoryStore store(folder.directory());
+    ConflictMerge merge(store, kWork);
     merge.apply(kNow);
     QCOMPARE(folder.readLines(kWork), QStringList({line("Apple"), line("Banana")}));
     // Written back in its own form, the odd line reads as it was.

@@ -8,6 +8,7 @@
 #include "store/itemline.h"
 #include "support/globals.h"
 #include "support/testenvironment.h"
+#include "syncconflictnames.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -41,17 +42,27 @@ private slots:
 
 void tst_OutsideWriters::everyChangeEndsInTheFile_data() {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("sync tool swapping the file") << QStringLiteral("swap");
-    // "inplace" (a program that truncates the file and writes it anew) is not run yet: beside it the list read
-    // back can still come out empty now and then, which is being looked into.
+    QTest::addColumn<int>("pauseMs");
+    // The user adds, edits and deletes beside a sync tool. A program that rewrites the file in place from what it
+    // read a moment before would write over a line appended in that moment, as it would over any other program's:
+    // beside it, the user edits and deletes.
+    QTest::newRow("sync tool swapping the file every 150 ms") << QStringLiteral("swap") << 150;
+    QTest::newRow("program rewriting the file in place every 200 ms") << QStringLiteral("inplace") << 200;
 }
 
 void tst_OutsideWriters::everyChangeEndsInTheFile() {
     QFETCH(QString, mode);
-    constexpr int kOutsideChanges = 12;
+    QFETCH(int, pauseMs);
+    // Forty changes take six to eight seconds, long enough to meet the rare instant where a change of the user's
+    // and the other program's meet; VANTOREL_OUTSIDE_CHANGES asks for more (four hundred make a minute).
+    bool given = false;
+    const int requested = qEnvironmentVariableIntValue("VANTOREL_OUTSIDE_CHANGES", &given);
+    const int outsideChanges = given && requested > 0 ? requested : 40;
     TestEnvironment env;
     QStringList seeds;
-    for (int i = 0; i < 60; ++i)
+    // More than the user's changes can use up while the other program works.
+    const int seedCount = 20 * outsideChanges;
+    for (int i = 0; i < seedCount; ++i)
         seeds.append(line(QStringLiteral("Seed %1").arg(i)));
     env.writeCategory(kCategory, seeds);
     CategoryStore store(env.programDir.path());
@@ -66,22 +77,22 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     writer.start(QStringLiteral(OUTSIDE_WRITER),
-                 {mode, env.path(kCategory + QStringLiteral(".vtl")), QString::number(kOutsideChanges),
-                  // The gap and the pace of the reports: a few of the user's changes meet a gap.
-                  QStringLiteral("5"), QStringLiteral("150")});
+                 {mode, env.path(kCategory + QStringLiteral(".vtl")), QString::number(outsideChanges),
+                  // The gap (no file, or an empty one) and the pace: many of the user's changes meet a gap.
+                  QStringLiteral("5"), QString::number(pauseMs),
+                  syncconflictnames::categoryCopies(kCategory).value(0) + QStringLiteral(".vtl")});
     QVERIFY(writer.waitForStarted(10000));
     QVERIFY(writer.waitForReadyRead(10000));
     QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
 
     // The user's changes, one after another until the other program is done: an item added, then edited; a seed
-    // deleted.
+    // deleted (beside the in-place writer: a seed edited, the next deleted).
     QStringList added;
     QStringList deleted;
     QList<CategoryStore::Outcome> outcomes;
-    // A program that writes in place from where the file began would write over a line appended while it is between
-    // its two writes: beside it, the user edits and deletes.
     const bool adds = mode == QStringLiteral("swap");
-    for (int i = 0; writer.state() != QProcess::NotRunning && i < (adds ? 3 : 1) * 60; ++i) {
+    for (int i = 0; writer.state() != QProcess::NotRunning; ++i) {
+        QVERIFY2(i < seedCount, "the user ran out of seeds");
         const QString user = QStringLiteral("User %1").arg(i / 3);
         switch (adds ? i % 3 : 2) {
         case 0: {
@@ -107,7 +118,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
             if (!adds && i % 2 == 0) {
                 // An edit of a seed.
                 const qsizetype at = titlesOf(shown).indexOf(seed);
-                QVERIFY2(at >= 0, qPrintable(seed + u' ' + titlesOf(shown).join(u',')));
+                QVERIFY2(at >= 0, qPrintable(seed + QStringLiteral(" not among %1 lines read").arg(shown.size())));
                 ItemRow row = itemline::parse(shown.at(at));
                 const QString removed = itemline::format(row);
                 row.setCell(ColTitle, seed + QStringLiteral(" edited"));
@@ -118,7 +129,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
                 break;
             }
             const qsizetype at = titlesOf(shown).indexOf(seed);
-            QVERIFY2(at >= 0, qPrintable(seed + u' ' + titlesOf(shown).join(u',')));
+            QVERIFY2(at >= 0, qPrintable(seed + QStringLiteral(" not among %1 lines read").arg(shown.size())));
             // As the window writes a line.
             const QString removed = itemline::format(itemline::parse(shown.takeAt(at)));
             outcomes.append(store.rewrite(shown, removed, QString()));
@@ -144,7 +155,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
     QCOMPARE(env.ui.boxTexts(), QStringList());
 
     const QStringList titles = titlesOf(env.categoryLines(kCategory));
-    for (int k = 1; k <= kOutsideChanges; ++k)
+    for (int k = 1; k <= outsideChanges; ++k)
         QVERIFY2(titles.count(QStringLiteral("Outside %1").arg(k)) == 1, qPrintable(QString::number(k)));
     for (const QString& title : std::as_const(added))
         QVERIFY2(titles.count(title) == 1, qPrintable(title));
@@ -152,7 +163,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
         const QString seed = QStringLiteral("Seed %1").arg(i);
         QVERIFY2(titles.count(seed) == (deleted.contains(seed) ? 0 : 1), qPrintable(seed));
     }
-    QCOMPARE(titles.size(), kOutsideChanges + added.size() + seeds.size() - deleted.size());
+    QCOMPARE(titles.size(), outsideChanges + added.size() + seeds.size() - deleted.size());
 }
 
 QTEST_GUILESS_MAIN(tst_OutsideWriters)
