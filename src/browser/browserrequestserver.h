@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 class BrowserRequests;
 class HostSocket;
@@ -23,13 +22,11 @@ public:
     bool isListening() const;
 
 private:
-    void claim();
     void acceptPeers();
     void serve(PeerConnection* peer, const QByteArray& payload);
     void letGo(PeerConnection* peer);
 
     BrowserRequests& m_requests;
     HostSocket* m_socket = nullptr;
-    QTimer m_claimRetry;
     QList<PeerConnection*> m_peers;
 };

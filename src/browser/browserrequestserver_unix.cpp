@@ -13,13 +13,10 @@ namespace {
 constexpr int kMaxPeers = 8;
 // The most a host takes to send its request or to read the reply.
 constexpr int kTimeLimitMs = 10000;
-constexpr int kClaimRetryMs = 1000;
 } // namespace
 
 BrowserRequestServer::BrowserRequestServer(BrowserRequests& requests, QObject* parent)
     : QObject(parent), m_requests(requests) {
-    m_claimRetry.setInterval(kClaimRetryMs);
-    connect(&m_claimRetry, &QTimer::timeout, this, &BrowserRequestServer::claim);
 }
 
 BrowserRequestServer::~BrowserRequestServer() {
@@ -33,19 +30,12 @@ bool BrowserRequestServer::start() {
         return false;
     m_socket = new HostSocket(path, this);
     connect(m_socket, &HostSocket::pending, this, &BrowserRequestServer::acceptPeers);
-    claim();
+    m_socket->keepClaiming();
     return true;
 }
 
 bool BrowserRequestServer::isListening() const {
     return m_socket && m_socket->isListening();
-}
-
-void BrowserRequestServer::claim() {
-    if (m_socket->claim())
-        m_claimRetry.stop();
-    else if (!m_claimRetry.isActive())
-        m_claimRetry.start();
 }
 
 void BrowserRequestServer::acceptPeers() {

@@ -18,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-// How often a host that waits for another browser's socket asks again.
-constexpr int kClaimRetryMs = 1000;
 // How soon a host that ran out of files asks again for waiting connections, when no peer of its own could give one
 // up: at once would wake it again and again for the same connection.
 constexpr int kAcceptRetryMs = 250;
@@ -49,8 +47,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 BrowserHost::BrowserHost(hostreply::Application application, int input, int output, int timeoutMs, QObject* parent)
     : QObject(parent), m_application(application), m_input(input), m_output(output), m_timeoutMs(timeoutMs) {
-    m_claimRetry.setInterval(kClaimRetryMs);
-    connect(&m_claimRetry, &QTimer::timeout, this, &BrowserHost::claimSocket);
     m_acceptRetry.setSingleShot(true);
     m_acceptRetry.setInterval(kAcceptRetryMs);
     connect(&m_acceptRetry, &QTimer::timeout, this, [this] {
@@ -72,19 +68,12 @@ bool BrowserHost::start() {
     connect(m_socket, &HostSocket::pending, this, &BrowserHost::acceptPeers);
     m_inputNotifier = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
     connect(m_inputNotifier, &QSocketNotifier::activated, this, &BrowserHost::readBrowser);
-    claimSocket();
+    m_socket->keepClaiming();
     return true;
 }
 
 bool BrowserHost::isListening() const {
     return m_socket && m_socket->isListening();
-}
-
-void BrowserHost::claimSocket() {
-    if (m_socket->claim())
-        m_claimRetry.stop();
-    else if (!m_claimRetry.isActive())
-        m_claimRetry.start();
 }
 
 void BrowserHost::acceptPeers() {

@@ -54,7 +54,6 @@ private:
         QDeadlineTimer deadline;
     };
 
-    void claimSocket();
     void acceptPeers();
     // Lets go of the oldest peer that owes its request, or else of one that sent out of turn; false when every peer
     // waits for its reply as it should.
@@ -80,7 +79,6 @@ private:
     HostSocket* m_socket = nullptr;
     QSocketNotifier* m_inputNotifier = nullptr;
     nativemessage::Reader m_reader;
-    QTimer m_claimRetry;
     QTimer m_acceptRetry;
     QTimer m_deadline;
     // Oldest first.

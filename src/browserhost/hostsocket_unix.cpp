@@ -42,11 +42,25 @@ ino_t inodeOf(const QByteArray& path) {
 }
 } // namespace
 
+namespace {
+// How often a host that waits for the name asks again.
+constexpr int kClaimRetryMs = 1000;
+} // namespace
+
 HostSocket::HostSocket(const QString& path, QObject* parent) : QObject(parent), m_path(path) {
+    m_claimRetry.setInterval(kClaimRetryMs);
+    connect(&m_claimRetry, &QTimer::timeout, this, &HostSocket::keepClaiming);
 }
 
 HostSocket::~HostSocket() {
     release();
+}
+
+void HostSocket::keepClaiming() {
+    if (claim())
+        m_claimRetry.stop();
+    else if (!m_claimRetry.isActive())
+        m_claimRetry.start();
 }
 
 bool HostSocket::claim() {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <sys/types.h>
 
@@ -19,6 +20,9 @@ public:
 
     // True once this host listens; false while another listener holds the name (or it cannot be made).
     bool claim();
+    // Claims the name now, or else asks again every second until this host holds it (while another listener holds
+    // it, or the file of one that died is still in the way).
+    void keepClaiming();
     bool isListening() const { return m_listener >= 0; }
 
     struct Accepted {
@@ -43,4 +47,5 @@ private:
     int m_listener = -1;
     ino_t m_inode = 0;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer m_claimRetry;
 };
