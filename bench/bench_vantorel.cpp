@@ -132,6 +132,23 @@ public:
         }
     }
 
+    // The browser popup's first requests with the program closed: its category list and a search.
+    void popupRequests(int items, int categories, const QString& text) const {
+        const QString name =
+            QStringLiteral("the popup's categories and \"%1\" in %2 items (floor: list and scan)").arg(text).arg(items);
+        if (!wanted(name))
+            return;
+        Workspace space;
+        benchdata::writeStore(space.data(), categories, items, 0);
+        const bench::Measurement measured = bench::fastest(kRuns, [&] {
+            return job({QStringLiteral("requests"), space.data(), text});
+        });
+        const bench::Measurement floor = bench::fastest(kRuns, [&] {
+            return job({QStringLiteral("requestsfloor"), space.data(), text});
+        });
+        bench::printRow(name, measured, floor);
+    }
+
     void import(const QString& kind, int links, int storeItems, int policy) const {
         const QString name = QStringLiteral("import %1 %2 into %3, policy %4")
                                  .arg(links)
@@ -234,6 +251,7 @@ int main(int argc, char* argv[]) {
     bench.hugeLine(10000000);
     bench.startup(50000, 50);
     bench.find(200000, 50, QStringLiteral("linux kernel"));
+    bench.popupRequests(50000, 50, QStringLiteral("linux kernel"));
     for (int links : {1000, 20000, 50000})
         for (int store : {0, kStoreItems})
             for (int policy : {0, 2})

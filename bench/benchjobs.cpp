@@ -2,12 +2,14 @@
 
 #include "benchmeasure.h"
 
+#include "browser/browserrequests.h"
 #include "export/bookmarkexport.h"
 #include "mainwindow/appcontext.h"
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/frmitemslist.h"
 #include "mainwindow/itemgrid.h"
 #include "store/categoryfolder.h"
+#include "store/categorystore.h"
 #include "store/settingsstore.h"
 #include "support/clock.h"
 #include "support/errorlog.h"
@@ -327,6 +329,54 @@ int findFloorJob(const QStringList& arguments) {
     return 0;
 }
 
+// requests <data> <text>: what the browser's popup waits for when the program is closed, after the program's own
+// start: a store of its own, the categories, then a search for the text. The search is asked once more, as a running
+// program answers it: with what it read the first time.
+int requestsJob(const QStringList& arguments) {
+    bench::JobSpan span;
+    CategoryStore store(arguments.at(1));
+    SystemClock clock;
+    BrowserRequests requests(store, clock, arguments.at(1), false);
+    const auto ask = [&](const QJsonObject& request) {
+        QElapsedTimer timer;
+        timer.start();
+        const QJsonObject reply = requests.answer(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        std::fprintf(stderr, "%-10s %8.2f ms, %s\n", qPrintable(request.value(QLatin1String("command")).toString()),
+                     timer.nsecsElapsed() / 1e6, reply.contains(QLatin1String("error")) ? "refused" : "answered");
+    };
+    ask({{QStringLiteral("command"), QStringLiteral("categories")}, {QStringLiteral("application"), "netscape"}});
+    ask({{QStringLiteral("command"), QStringLiteral("search")},
+         {QStringLiteral("application"), "netscape"},
+         {QStringLiteral("text"), arguments.at(2)},
+         {QStringLiteral("limit"), 20}});
+    span.report();
+    ask({{QStringLiteral("command"), QStringLiteral("search")},
+         {QStringLiteral("application"), "netscape"},
+         {QStringLiteral("text"), arguments.at(2)},
+         {QStringLiteral("limit"), 20}});
+    return 0;
+}
+
+// requestsfloor <data> <text>: the category files' names, then their bytes scanned once for the text's first word.
+int requestsFloorJob(const QStringList& arguments) {
+    bench::JobSpan span;
+    const QDir data(arguments.at(1));
+    const QStringList names = data.entryList({QStringLiteral("*.vtl")}, QDir::Files, QDir::Name);
+    const QByteArrayMatcher matcher(arguments.at(2).section(u' ', 0, 0).toUtf8());
+    int count = 0;
+    for (const QString& name : names) {
+        QFile file(data.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        for (qsizetype at = matcher.indexIn(bytes); at >= 0; at = matcher.indexIn(bytes, at + 1))
+            ++count;
+    }
+    span.report();
+    std::fprintf(stderr, "%lld files, %d places\n", static_cast<long long>(names.size()), count);
+    return 0;
+}
+
 int run(int argc, char* argv[], const QStringList& arguments) {
     const bench::JobSpan fromStart;
     const QString job = arguments.value(0);
@@ -348,6 +398,10 @@ int run(int argc, char* argv[], const QStringList& arguments) {
         return findJob(argc, argv, arguments);
     if (job == QLatin1String("findfloor"))
         return findFloorJob(arguments);
+    if (job == QLatin1String("requests"))
+        return requestsJob(arguments);
+    if (job == QLatin1String("requestsfloor"))
+        return requestsFloorJob(arguments);
     std::fprintf(stderr, "unknown job %s\n", qPrintable(job));
     return 2;
 }
