@@ -37,6 +37,9 @@ bool renameWithoutReplacing(const QString& from, const QString& to);
 // second is then at first, however it got there. False with errno ENOENT when either is missing, and EINVAL or
 // ENOSYS where the file system or the platform cannot exchange.
 bool exchangeFiles(const QString& first, const QString& second);
+// Whether a file is there and may not be written (its permissions, or a read-only file system), found in one look:
+// a file that another program renames away meanwhile is missing, not read-only.
+bool isReadOnly(const QString& path);
 // Whether another program holds the file open for writing, and so may still write to it through that handle
 // however the file is renamed (a program that truncates a file and then writes it anew); false where the platform
 // cannot tell.

@@ -59,6 +59,15 @@ bool exchangeFiles(const QString& first, const QString& second) {
 }
 
 bool openForWriting(const QString& path) {
+    // Another program that opens the file for writing while the lease is held breaks it, and the kernel tells the
+    // holder with SIGIO, which ends a process that does not expect it. The lease is given back at once anyway.
+    static const bool breaksIgnored = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(breaksIgnored);
     const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
         return false;
@@ -70,6 +79,12 @@ bool openForWriting(const QString& path) {
         ::fcntl(handle, F_SETLEASE, F_UNLCK);
     ::close(handle);
     return written;
+}
+
+bool isReadOnly(const QString& path) {
+    if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
 namespace {

@@ -98,6 +98,11 @@ FileStamp fileStamp(const QString& path) {
     return {identity, info.size(), nanoseconds(info.lastModified()), nanoseconds(info.metadataChangeTime())};
 }
 
+bool isReadOnly(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 QByteArray fileIdentityAt(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -183,15 +183,26 @@ private:
     QFile m_file;
 };
 
-QByteArray readWhole(const QString& path) {
+// The bytes of a file, or none when there is no file (now).
+std::optional<QByteArray> readIfThere(const QString& path) {
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errno == ENOENT)
+            return std::nullopt;
         fail(lastError(ENOENT));
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(lastError());
     return bytes;
+}
+
+QByteArray readWhole(const QString& path) {
+    std::optional<QByteArray> bytes = readIfThere(path);
+    if (!bytes)
+        fail(ENOENT);
+    return *std::move(bytes);
 }
 
 // The bytes of an open file from one offset to another (fewer where it ends first).
@@ -247,9 +258,10 @@ QByteArray withoutLines(const QByteArray& current, const QByteArray& movedOut) {
 // Empties the file a move took movedOut from, keeping what another writer added to it meanwhile.
 void takeOut(const QString& path, const QByteArray& movedOut) {
     for (int attempt = 0;; ++attempt) {
-        if (!QFileInfo::exists(path))
+        const std::optional<QByteArray> there = readIfThere(path);
+        if (!there)
             return;
-        const QByteArray current = readWhole(path);
+        const QByteArray& current = *there;
         const auto unchanged = [&](const QString& file) { return !file.isEmpty() && readWhole(file) == current; };
         if (safefile::replaceIf(path, current == movedOut ? QByteArray() : withoutLines(current, movedOut), unchanged))
             return;
@@ -456,9 +468,9 @@ bool replaceIf(const QString& path, const QByteArray& bytes, const std::function
                const QString& backup) {
     prepare();
     const QString target = resolveLinks(path);
-    const QFileInfo existing(target);
-    // A file the user made read-only keeps its content, although the folder would allow the rename.
-    if (existing.exists() && !existing.isWritable())
+    // A file the user made read-only keeps its content, although the folder would allow the rename. One look: a
+    // file that a sync tool renames away between a look at its entry and one at its permissions is no read-only file.
+    if (fileplatform::isReadOnly(target))
         throw RuntimeError(rterr::PermissionDenied);
 
     QFile temporary;
@@ -473,12 +485,15 @@ bool replaceIf(const QString& path, const QByteArray& bytes, const std::function
     temporary.close();
     if (error)
         fail(error);
-    if (existing.exists())
-        temporary.setPermissions(existing.permissions());
+    // The file as it is now: a sync tool may have renamed it away for a moment since the first look (the exchange
+    // below then finds it missing), which is no reason to fail here.
+    if (const QFileDevice::Permissions permissions = QFile::permissions(target); permissions != 0)
+        temporary.setPermissions(permissions);
     // The backup is taken only once the new content is safely written, so a failure (a full disk, a size limit)
     // leaves both files as they were.
-    if (!backup.isEmpty() && existing.exists())
-        replace(backup, readWhole(target));
+    if (!backup.isEmpty())
+        if (const std::optional<QByteArray> current = readIfThere(target))
+            replace(backup, *current);
     // Nothing slow (a sync, a backup) lies between the question and the write.
     errno = 0;
     if (!isExpected) {

@@ -6,6 +6,7 @@
 #include "store/categoryintake.h"
 #include "store/categorystore.h"
 #include "store/itemline.h"
+#include "support/fileplatform.h"
 #include "support/globals.h"
 #include "support/testenvironment.h"
 #include "syncconflictnames.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,6 +40,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void everyChangeEndsInTheFile_data();
     void everyChangeEndsInTheFile();
+    void aWriterOpeningTheFileDuringALookEndsNothing();
 };
 
 void tst_OutsideWriters::everyChangeEndsInTheFile_data() {
@@ -164,6 +167,25 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
         QVERIFY2(titles.count(seed) == (deleted.contains(seed) ? 0 : 1), qPrintable(seed));
     }
     QCOMPARE(titles.size(), outsideChanges + added.size() + seeds.size() - deleted.size());
+}
+
+// The look that asks whether another program holds the file open for writing takes a lease for a moment; a program
+// that opens the file for writing in that moment breaks it, and the kernel's notice of that must not end this one.
+void tst_OutsideWriters::aWriterOpeningTheFileDuringALookEndsNothing() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Shared.vtl"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QProcess opener;
+    opener.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do : >>\"$0\"; done"), path});
+    QVERIFY(opener.waitForStarted());
+    int seenWriting = 0;
+    for (int look = 0; look < 20000; ++look)
+        seenWriting += fileplatform::openForWriting(path) ? 1 : 0;
+    opener.kill();
+    opener.waitForFinished();
+    qInfo("the other program was seen writing in %d of 20000 looks", seenWriting);
 }
 
 QTEST_GUILESS_MAIN(tst_OutsideWriters)
