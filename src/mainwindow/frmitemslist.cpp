@@ -600,9 +600,9 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
     grdItems->removeAll();
     const QString name = openOrDefaultCategory();
     try {
-        QStringList lines;
+        QList<ItemRow> rows;
         try {
-            lines = m_follower.open(name);
+            rows = m_follower.open(name);
         } catch (const RuntimeError& error) {
             if (error.number() != rterr::FileNotFound)
                 throw;
@@ -613,14 +613,12 @@ void frmItemsList::gsInitItemGrid(QRadioButton* option) {
                 return;
             }
             m_store.appendLines(name, seeditems::lines(seeditems::Wording::Recreated, m_context.clock));
-            lines = m_follower.open(name);
+            rows = m_follower.open(name);
         }
-        lines.removeAll(QString());
-        QList<ItemRow> rows = SorterList::takeRows(lines);
         // One sort by the option's key, ties by the whole line: the order of sorting the lines, then the rows.
         if (option)
             option->setChecked(true);
-        showSorted(std::move(rows), option, &lines);
+        showSorted(std::move(rows), option, true);
     } catch (const RuntimeError& error) {
         m_context.log.gsLogError(error.number(), error.description(), QStringLiteral("gsInitItemGrid"), true);
     }
@@ -702,10 +700,10 @@ void frmItemsList::selectSortOption(QRadioButton* option) {
 }
 
 void frmItemsList::sortBy(QRadioButton* option) {
-    showSorted(grdItems->rows(), option, nullptr);
+    showSorted(grdItems->rows(), option, false);
 }
 
-void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines) {
+void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, bool byLines) {
     const auto* order = option == optURL       ? &kURLOrder
                         : option == optDateEnt ? &kDateEntOrder
                         : option == optDateMod ? &kDateModOrder
@@ -714,7 +712,7 @@ void frmItemsList::showSorted(QList<ItemRow> rows, QRadioButton* option, const Q
     BusyPointer busy(m_context.ui);
     if (order)
         txtSearch->clear();
-    lstInvisible.sort(rows, order, lines);
+    lstInvisible.sort(rows, order, byLines);
     // Each entry is the position of its row, so every cell comes back exactly as it went in.
     lstInvisible.arrange(rows);
     grdItems->setRows(std::move(rows));

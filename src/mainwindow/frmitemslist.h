@@ -112,7 +112,7 @@ private:
     void setOpenCategory(const QString& name);
     void sortBy(QRadioButton* option);
     // Shows rows in the order of the option's sort (see SorterList::sort); no option: the lines' order.
-    void showSorted(QList<ItemRow> rows, QRadioButton* option, const QStringList* lines);
+    void showSorted(QList<ItemRow> rows, QRadioButton* option, bool byLines);
     void selectSortOption(QRadioButton* option);
     int searchColumn() const;
     int categoryEntryOf(int entry) const;

@@ -29,8 +29,12 @@ public:
         // Laying a text out takes time and memory in its whole length, though a cell or a tip shows only its
         // beginning: a field of megabytes would hold the window up for minutes.
         static constexpr qsizetype kShown = 2000;
-        const QString& text = rows.at(index.row())[index.column()];
-        return text.size() <= kShown ? text : text.first(kShown);
+        // A UTF-16 unit takes at most three bytes of UTF-8, so these bytes hold the first kShown units.
+        static constexpr qsizetype kShownBytes = 3 * kShown;
+        const QByteArrayView cell = rows.at(index.row()).cell(index.column());
+        if (cell.size() <= kShownBytes)
+            return itemline::decoded(cell);
+        return itemline::decoded(cell.first(kShownBytes)).first(kShown);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {

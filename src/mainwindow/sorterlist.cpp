@@ -7,54 +7,136 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A key walked in place from its parts, so that no key is built for the common case.
-struct KeyParts {
-    std::array<QStringView, 2 * ColumnCount + 1> parts;
-    int count = 0;
-};
-
-KeyParts rowKey(const ItemRow& row, const std::array<int, ColumnCount>& columns) {
-    KeyParts key;
-    key.parts[key.count++] = u"!";
-    for (int i = 0; i < ColumnCount; ++i) {
-        if (i > 0)
-            key.parts[key.count++] = u"!,!";
-        key.parts[key.count++] = row.cell(columns[i]);
-    }
-    key.parts[key.count++] = u"!";
-    return key;
-}
-
-KeyParts lineKey(const QString& line) {
-    KeyParts key;
-    key.parts[key.count++] = line;
-    return key;
-}
-
-class Cursor {
+// A key walked in place from its parts, the row's UTF-8 text, so that no key is built for the common case: the
+// cells in the columns' order, each enclosed in "!" and joined by ",", or the row's line when there are no columns.
+// A part is found when the walk reaches it, as most comparisons end within the first.
+class KeyParts {
 public:
-    explicit Cursor(const KeyParts& key) : m_key(key) { skipEmpty(); }
-    bool atEnd() const { return m_part == m_key.count; }
-    char16_t unit() const { return m_key.parts[m_part][m_at].unicode(); }
-    void next() {
-        ++m_at;
-        skipEmpty();
+    KeyParts(const ItemRow& row, const std::array<int, ColumnCount>* columns) : m_row(row), m_columns(columns) {}
+    int count() const { return m_columns ? 2 * ColumnCount + 1 : 1; }
+    QByteArrayView part(int index) const {
+        if (!m_columns)
+            return m_row.line();
+        if (index % 2 == 1)
+            return m_row.cell((*m_columns)[index / 2]);
+        return index == 0 || index == 2 * ColumnCount ? QByteArrayView("!") : QByteArrayView("!,!");
     }
 
 private:
-    void skipEmpty() {
-        while (m_part < m_key.count && m_at == m_key.parts[m_part].size()) {
+    const ItemRow& m_row;
+    const std::array<int, ColumnCount>* m_columns;
+};
+
+// Walks a key's UTF-8 text as the UTF-16 code units of the same text, the units the order compares.
+class Cursor {
+public:
+    explicit Cursor(const KeyParts& key) : m_key(key), m_count(key.count()) { enterPart(); }
+    bool atEnd() const { return m_part == m_count; }
+    char16_t unit() const { return m_unit; }
+    void next() {
+        if (m_lowSurrogate) {
+            m_unit = std::exchange(m_lowSurrogate, 0);
+            return;
+        }
+        m_at += m_length;
+        // Nearly every unit is ASCII, one byte.
+        if (m_at < m_end && static_cast<unsigned char>(m_data[m_at]) < 0x80) {
+            m_unit = static_cast<unsigned char>(m_data[m_at]);
+            m_length = 1;
+            return;
+        }
+        if (m_at == m_end) {
             ++m_part;
-            m_at = 0;
+            enterPart();
+            return;
+        }
+        decode();
+    }
+
+    // Moves this cursor and other over the bytes both have next, up to the first character where they differ or
+    // where a part of either ends: equal bytes are equal units, and most keys compared share a long beginning.
+    void skipCommonBytes(Cursor& other) {
+        if (atEnd() || other.atEnd() || m_lowSurrogate || other.m_lowSurrogate)
+            return;
+        const char* const mine = m_data + m_at;
+        const qsizetype shared = std::min(m_end - m_at, other.m_end - other.m_at);
+        qsizetype same = std::mismatch(mine, mine + shared, other.m_data + other.m_at).first - mine;
+        // A character that both begin alike and end apart is compared whole.
+        if (same < shared)
+            while (same > 0 && (static_cast<unsigned char>(mine[same]) & 0xC0) == 0x80)
+                --same;
+        if (same > 0) {
+            skip(same);
+            other.skip(same);
         }
     }
+
+private:
+    // Moves on by bytes that end on a character's end.
+    void skip(qsizetype bytes) {
+        m_at += bytes;
+        if (m_at < m_end) {
+            decode();
+        } else {
+            ++m_part;
+            enterPart();
+        }
+    }
+    // Moves to the first unit of the next part that is not empty, from m_part on.
+    void enterPart() {
+        for (; m_part < m_count; ++m_part) {
+            const QByteArrayView part = m_key.part(m_part);
+            m_data = part.data();
+            m_end = part.size();
+            m_at = 0;
+            if (m_end > 0) {
+                decode();
+                return;
+            }
+        }
+    }
+    // The character at m_at: one unit, or a high surrogate whose low one comes next. The rows' text is valid
+    // UTF-8; a byte that is not stands for itself.
+    void decode() {
+        const auto byte = [this](qsizetype i) { return static_cast<unsigned char>(m_data[m_at + i]); };
+        const unsigned char lead = byte(0);
+        m_length = 1;
+        m_unit = lead;
+        if (lead < 0x80)
+            return;
+        const int trailing = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (trailing == 0 || m_at + trailing >= m_end)
+            return;
+        char32_t point = lead & (0x3F >> trailing);
+        for (int i = 1; i <= trailing; ++i) {
+            if ((byte(i) & 0xC0) != 0x80)
+                return;
+            point = (point << 6) | (byte(i) & 0x3F);
+        }
+        m_length = 1 + trailing;
+        if (point < 0x10000) {
+            m_unit = static_cast<char16_t>(point);
+            return;
+        }
+        m_unit = QChar::highSurrogate(point);
+        m_lowSurrogate = QChar::lowSurrogate(point);
+    }
+
     const KeyParts& m_key;
+    const int m_count;
     int m_part = 0;
+    const char* m_data = nullptr;
+    qsizetype m_end = 0;
     qsizetype m_at = 0;
+    qsizetype m_length = 0;
+    char16_t m_unit = 0;
+    // The low surrogate still to come of the character at m_at; 0 when none is.
+    char16_t m_lowSurrogate = 0;
 };
 
 char16_t upperAscii(char16_t unit) {
@@ -70,7 +152,10 @@ QString upperOf(char16_t unit) {
 // fall out of step or a surrogate pair comes: the keys built whole decide.
 std::optional<int> compareUpperCased(const KeyParts& a, const KeyParts& b) {
     Cursor x(a), y(b);
-    for (; !x.atEnd() && !y.atEnd(); x.next(), y.next()) {
+    for (;; x.next(), y.next()) {
+        x.skipCommonBytes(y);
+        if (x.atEnd() || y.atEnd())
+            break;
         const char16_t u = x.unit(), v = y.unit();
         if (u == v)
             continue;
@@ -93,31 +178,50 @@ std::optional<int> compareUpperCased(const KeyParts& a, const KeyParts& b) {
 }
 
 QString joined(const KeyParts& key) {
-    QString text;
-    for (int i = 0; i < key.count; ++i)
-        text += key.parts[i];
-    return text;
+    QByteArray text;
+    for (int i = 0; i < key.count(); ++i)
+        text += key.part(i);
+    return itemline::decoded(text);
 }
 
-// The first units of a key, upper-cased into bytes, so that most comparisons touch neither the rows nor their text.
+// The upper-cased form of each Latin-1 unit where that is one Latin-1 unit too (0 elsewhere: "ß" becomes "SS", "ÿ"
+// a unit beyond Latin-1): the units whose upper-cased forms a head holds in a byte each, in their order.
+const std::array<unsigned char, 256>& latin1UpperCase() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> upper{};
+        for (char16_t unit = 1; unit < 256; ++unit) {
+            const QString upperCased = QString(QChar(unit)).toUpper();
+            if (upperCased.size() == 1 && upperCased.front().unicode() < 256)
+                upper[unit] = static_cast<unsigned char>(upperCased.front().unicode());
+        }
+        return upper;
+    }();
+    return table;
+}
+
+// The first units of a key, upper-cased into bytes, so that most comparisons touch neither the rows nor their text:
+// enough of them to reach past the words that many titles share ("Notes on ").
 struct Head {
-    std::array<quint64, 2> bytes{};
-    // How many leading units are in bytes: up to the first unit beyond ASCII.
+    static constexpr int kUnits = 24;
+    std::array<quint64, kUnits / 8> bytes{};
+    // How many leading units are in bytes: up to the first whose upper-cased form is not one Latin-1 unit.
     int known = 0;
     int row = 0;
 };
 
 Head headOf(const KeyParts& key, int row) {
+    const std::array<unsigned char, 256>& upper = latin1UpperCase();
     Head head;
     head.row = row;
-    for (Cursor at(key); !at.atEnd() && head.known < 16 && at.unit() < 0x80; at.next(), ++head.known)
-        head.bytes[head.known / 8] |= quint64(upperAscii(at.unit())) << (56 - 8 * (head.known % 8));
+    for (Cursor at(key); !at.atEnd() && head.known < Head::kUnits && at.unit() < 256 && upper[at.unit()] != 0;
+         at.next(), ++head.known)
+        head.bytes[head.known / 8] |= quint64(upper[at.unit()]) << (56 - 8 * (head.known % 8));
     return head;
 }
 
 // 0 when the heads cannot tell (equal, or the first difference lies beyond what either knows).
 int compareHeads(const Head& a, const Head& b) {
-    for (int word = 0; word < 2; ++word) {
+    for (int word = 0; word < Head::kUnits / 8; ++word) {
         const quint64 difference = a.bytes[word] ^ b.bytes[word];
         if (difference == 0)
             continue;
@@ -132,16 +236,10 @@ int compareHeads(const Head& a, const Head& b) {
 // The keys of all rows, taken apart when a comparison needs them; a key beyond ASCII is built and upper-cased once.
 class Keys {
 public:
-    Keys(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines)
-        : m_rows(rows), m_columns(columns), m_lines(lines) {}
+    // Without columns, the rows' lines are the keys.
+    Keys(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns) : m_rows(rows), m_columns(columns) {}
 
-    KeyParts parts(int row) const {
-        if (m_columns)
-            return rowKey(m_rows[row], *m_columns);
-        if (row < m_lines->size() && !m_lines->at(row).isNull())
-            return lineKey(m_lines->at(row));
-        return rowKey(m_rows[row], itemline::lineOrder);
-    }
+    KeyParts parts(int row) const { return KeyParts(m_rows[row], m_columns); }
 
     int compare(int a, int b) {
         if (const std::optional<int> order = compareUpperCased(parts(a), parts(b)))
@@ -160,7 +258,6 @@ private:
 
     const QList<ItemRow>& m_rows;
     const std::array<int, ColumnCount>* m_columns;
-    const QStringList* m_lines;
     // Only keys beyond ASCII are built: most sorts build none, and a table for every row would be the largest
     // thing a sort holds.
     QHash<int, QString> m_built;
@@ -194,43 +291,15 @@ void SorterList::arrange(QList<ItemRow>& rows) const {
     }
 }
 
-namespace {
-// Whether the five-field line of row is line itself, for a row just parsed from line: its cells are slices of line
-// then, and line is their line exactly when it opens with "!" and holds nothing beside them but the four separators
-// and the closing "!" (a line with a field less or without its closing "!" is shorter; see ItemRow::fromLine).
-bool isOwnLine(const ItemRow& row, const QString& line) {
-    qsizetype cells = 0;
-    for (int column = 0; column < ColumnCount; ++column)
-        cells += row.cell(column).size();
-    return line.startsWith(u'!') && line.size() == cells + 2 + 3 * (ColumnCount - 1);
-}
-} // namespace
-
-QList<ItemRow> SorterList::takeRows(QStringList& lines) {
-    QList<ItemRow> rows;
-    rows.reserve(lines.size());
-    for (QString& line : lines) {
-        rows.append(itemline::parse(line));
-        Q_ASSERT(isOwnLine(rows.last(), line) == itemline::formatsTo(rows.last(), line));
-        if (isOwnLine(rows.last(), line))
-            line = QString();
-    }
-    // Nearly always every line is its row's own: the list itself goes too.
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.isNull(); }))
-        lines = QStringList();
-    return rows;
-}
-
-void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns,
-                      const QStringList* lines) {
-    Q_ASSERT(columns || lines);
-    // The first key decides; the lines, when given, break its ties.
-    Keys firstKeys(rows, columns, columns ? nullptr : lines), tieKeys(rows, nullptr, lines);
+void SorterList::sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, bool byLines) {
+    Q_ASSERT(columns || byLines);
+    // The first key decides; the lines, when asked for, break its ties.
+    Keys firstKeys(rows, columns), tieKeys(rows, nullptr);
     std::vector<Head> heads;
     heads.reserve(rows.size());
     for (qsizetype row = 0; row < rows.size(); ++row)
         heads.push_back(headOf(firstKeys.parts(static_cast<int>(row)), static_cast<int>(row)));
-    const bool breakTies = columns && lines;
+    const bool breakTies = columns && byLines;
     // Rows of equal keys keep their order by their places: a stable sort without the buffer of half the rows that
     // std::stable_sort takes.
     std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {

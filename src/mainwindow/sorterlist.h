@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 class SorterList {
 public:
@@ -15,19 +14,13 @@ public:
     int itemData(int index) const { return m_order.at(index); }
 
     // Orders rows by their key: the cells in the given column order, each enclosed in "!" and joined by ",".
-    // Rows of equal keys take the order of the lines they were read from when those are given (the order that
-    // sorting the lines first would give), and otherwise keep their order. Without columns the lines alone decide,
-    // so one of the two must be given.
-    // A null line, or one beyond the list's end, stands for the row's own five-field line, so that a caller need
-    // not keep that copy.
-    void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, const QStringList* lines);
+    // With byLines, rows of equal keys take the order of the lines they were read from (the order that sorting the
+    // lines first would give), and otherwise keep their order. Without columns the lines alone decide, so one of
+    // the two must be given.
+    void sort(const QList<ItemRow>& rows, const std::array<int, ColumnCount>* columns, bool byLines);
     // Puts the rows just sorted into their order, in place: a second list of them would be the largest array the
     // window holds, twice.
     void arrange(QList<ItemRow>& rows) const;
-
-    // The rows of lines, one a line; a line that its row gives back whole is made null, so that no second copy
-    // of it is kept (sort() takes the row's own line for it), and when every line is, lines is left empty.
-    static QList<ItemRow> takeRows(QStringList& lines);
 
     // The comparison key of a text: its upper-cased form (see textorder::key).
     static QString sortKey(const QString& text);

@@ -14,7 +14,7 @@ public:
     explicit CategoryFollower(CategoryStore& store, QObject* parent = nullptr);
 
     // Reads the category's lines (see CategoryStore::open); what was read is what the window shows from now on.
-    QStringList open(const QString& name) { return m_store.open(name); }
+    QList<ItemRow> open(const QString& name) { return m_store.open(name); }
     // No category open: only the listing is followed.
     void close() { m_store.close(); }
     QString name() const { return m_store.openName(); }

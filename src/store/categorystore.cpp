@@ -352,7 +352,7 @@ QString CategoryStore::lineAt(const QString& name, qint64 offset) {
 
 // ---- The shown category
 
-QStringList CategoryStore::open(const QString& name) {
+QList<ItemRow> CategoryStore::open(const QString& name) {
     close();
     for (;;) {
         if (!present(name))
@@ -360,17 +360,20 @@ QStringList CategoryStore::open(const QString& name) {
         m_openName = name;
         // Watched before it is read: any later write shows.
         m_openWatched = watchFile(name);
-        QStringList lines;
-        // Read a block at a time: the file is never held whole beside its lines.
-        const auto read = [&lines](const QString& path) {
+        QList<ItemRow> rows;
+        // Read a block at a time into rows that keep the lines' UTF-8: the file is never held whole beside them,
+        // nor any line in a second form.
+        const auto read = [&rows](const QString& path) {
             Printer printer;
-            lines.clear();
-            textfile::forEachLineOfFile(
+            rows.clear();
+            textfile::forEachUtf8LineOfFile(
                 path, [&printer](QByteArrayView block) { printer.add(block); },
-                [&lines](QStringView line) {
-                    lines.append(line.toString());
+                [&rows](QByteArrayView line) {
+                    if (!line.isEmpty())
+                        rows.append(ItemRow::fromUtf8(line.toByteArray()));
                     return true;
                 });
+            // Not squeezed: that makes a second list of them, for a few unused places.
             return printer.print();
         };
         const Read outcome = readQuiet(name, [&](const QString& path) { return m_openPrint = read(path); });
@@ -380,7 +383,7 @@ QStringList CategoryStore::open(const QString& name) {
         }
         // Lines that other writers never let settle are shown, and compared again at the next look.
         m_openMayHaveChanged = !m_openWatched || outcome == Read::Unsettled;
-        return lines;
+        return rows;
     }
 }
 

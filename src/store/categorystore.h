@@ -6,6 +6,7 @@
 #include "categoryfolder.h"
 #include "duplicateindex.h"
 #include "folderwatch.h"
+#include "itemline.h"
 
 #include "support/fileplatform.h"
 
@@ -62,7 +63,7 @@ public:
     // ---- The category the window shows
     // Reads the category's lines; what was read is what the window shows from now on. Raises 53 when the file stays
     // missing, and what reading raises.
-    QStringList open(const QString& name);
+    QList<ItemRow> open(const QString& name);
     // No category shown: only the listing is followed.
     void close();
     QString openName() const { return m_openName; }

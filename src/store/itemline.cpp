@@ -1,50 +1,59 @@
 #include "itemline.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include <algorithm>
 
 namespace {
-// A literal rather than a QString object, so that lines formatted while other files' globals start up are whole.
+// Literals rather than objects, so that lines formatted while other files' globals start up are whole.
 constexpr QStringView kSeparator = u"!,!";
+constexpr QByteArrayView kSeparatorBytes = "!,!";
 } // namespace
 
 ItemRow::ItemRow(const QString& title, const QString& url, const QString& entered, const QString& modified,
                  const QString& description) {
-    const std::array<const QString*, ColumnCount> cells = {&title, &url, &entered, &modified, &description};
-    qsizetype size = 2 + kSeparator.size() * (ColumnCount - 1);
-    for (const QString* cell : cells)
-        size += cell->size();
+    const std::array<QByteArray, ColumnCount> cells = {title.toUtf8(), url.toUtf8(), entered.toUtf8(),
+                                                       modified.toUtf8(), description.toUtf8()};
+    qsizetype size = 2 + kSeparatorBytes.size() * (ColumnCount - 1);
+    for (const QByteArray& cell : cells)
+        size += cell.size();
     m_text.reserve(size);
-    m_text += u'!';
+    m_text += '!';
     for (int column = 0; column < ColumnCount; ++column) {
         if (column > 0)
-            m_text += kSeparator;
+            m_text += kSeparatorBytes;
         m_start[column] = static_cast<qint32>(m_text.size());
-        m_length[column] = static_cast<qint32>(cells[column]->size());
-        m_text += *cells[column];
+        m_length[column] = static_cast<qint32>(cells[column].size());
+        m_text += cells[column];
     }
-    m_text += u'!';
+    m_text += '!';
 }
 
-ItemRow ItemRow::fromLine(const QString& line) {
+ItemRow ItemRow::fromLine(QStringView line) {
+    return fromUtf8(line.toUtf8());
+}
+
+ItemRow ItemRow::fromUtf8(const QByteArray& line) {
     ItemRow row;
     row.m_text = line;
-    const QStringView text(line);
+    const QByteArrayView text(line);
     const auto place = [&row](int column, qsizetype from, qsizetype length) {
         row.m_start[column] = static_cast<qint32>(from);
         row.m_length[column] = static_cast<qint32>(length);
     };
-    qsizetype pos = text.startsWith(u'!') ? 1 : 0;
+    qsizetype pos = text.startsWith('!') ? 1 : 0;
     for (int column = 0; column < ColumnCount; ++column) {
         // A "!" ends a field only as part of "!,!" or at the line's end, so a "!" typed into a field by hand
         // stays in it; the description takes the rest of the line.
         const bool last = column == ColumnCount - 1;
-        const qsizetype end = last ? -1 : text.indexOf(kSeparator, pos);
+        const qsizetype end = last ? -1 : text.indexOf(kSeparatorBytes, pos);
         if (end < 0) {
-            QStringView rest = text.sliced(pos);
+            QByteArrayView rest = text.sliced(pos);
             // The closing "!", or a separator cut short by the line's end ("!,").
-            if (!last && rest.endsWith(u"!,"))
+            if (!last && rest.endsWith("!,"))
                 rest.chop(2);
-            else if (rest.endsWith(u'!'))
+            else if (rest.endsWith('!'))
                 rest.chop(1);
             place(column, pos, rest.size());
             // The fields the line lacks are empty, at its end.
@@ -53,17 +62,21 @@ ItemRow ItemRow::fromLine(const QString& line) {
             break;
         }
         place(column, pos, end - pos);
-        pos = end + kSeparator.size();
+        pos = end + kSeparatorBytes.size();
     }
     return row;
+}
+
+const QString ItemRow::operator[](int column) const {
+    return itemline::decoded(cell(column));
 }
 
 void ItemRow::setCell(int column, const QString& text) {
     std::array<QString, ColumnCount> cells;
     for (int c = 0; c < ColumnCount; ++c)
-        cells[c] = c == column ? text : cell(c).toString();
-    *this = ItemRow(cells[ColTitle], cells[ColURL], cells[ColDateEntered], cells[ColDateModified],
-                    cells[ColDescription]);
+        cells[c] = c == column ? text : (*this)[c];
+    *this =
+        ItemRow(cells[ColTitle], cells[ColURL], cells[ColDateEntered], cells[ColDateModified], cells[ColDescription]);
 }
 
 bool ItemRow::operator==(const ItemRow& other) const {
@@ -75,28 +88,34 @@ bool ItemRow::operator==(const ItemRow& other) const {
 
 namespace itemline {
 
-ItemRow parse(const QString& line) {
-    return ItemRow::fromLine(line);
+QString decoded(QByteArrayView utf8) {
+    static constexpr QByteArrayView kMark = "\xEF\xBB\xBF";
+    if (!utf8.startsWith(kMark))
+        return QString::fromUtf8(utf8);
+    qsizetype marks = 0;
+    while (utf8.sliced(3 * marks).startsWith(kMark))
+        ++marks;
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(utf8.sliced(3 * marks));
 }
 
 ItemRow parse(QStringView line) {
-    return ItemRow::fromLine(line.toString());
+    return ItemRow::fromLine(line);
 }
 
 QString join(const ItemRow& row, const std::array<int, ColumnCount>& order) {
-    QString line;
-    qsizetype size = 2 + 3 * (ColumnCount - 1);
+    QByteArray line;
+    qsizetype size = 2 + kSeparatorBytes.size() * (ColumnCount - 1);
     for (int column = 0; column < ColumnCount; ++column)
         size += row.cell(column).size();
     line.reserve(size);
-    line += u'!';
+    line += '!';
     for (int i = 0; i < ColumnCount; ++i) {
         if (i > 0)
-            line += kSeparator;
+            line += kSeparatorBytes;
         line += row.cell(order[i]);
     }
-    line += u'!';
-    return line;
+    line += '!';
+    return decoded(line);
 }
 
 QString format(const ItemRow& row) {
@@ -104,24 +123,15 @@ QString format(const ItemRow& row) {
 }
 
 bool formatsTo(const ItemRow& row, QStringView line) {
-    qsizetype size = 2 + 3 * (ColumnCount - 1);
+    // A row read from its own five-field line holds that line: its cells, the four separators and the two "!" that
+    // enclose them, and nothing else (a line with a field less or without its closing "!" is shorter).
+    const QByteArrayView own = row.line();
+    qsizetype formatted = 2 + kSeparatorBytes.size() * (ColumnCount - 1);
     for (int column = 0; column < ColumnCount; ++column)
-        size += row.cell(column).size();
-    if (line.size() != size || !line.startsWith(u'!') || !line.endsWith(u'!'))
-        return false;
-    qsizetype pos = 1;
-    for (int column = 0; column < ColumnCount; ++column) {
-        if (column > 0) {
-            if (line.sliced(pos, kSeparator.size()) != kSeparator)
-                return false;
-            pos += kSeparator.size();
-        }
-        const QStringView cell = row.cell(column);
-        if (line.sliced(pos, cell.size()) != cell)
-            return false;
-        pos += cell.size();
-    }
-    return true;
+        formatted += row.cell(column).size();
+    if (own.size() == formatted && own.startsWith('!'))
+        return QAnyStringView::equal(line, QUtf8StringView(own.data(), own.size()));
+    return line == format(row);
 }
 
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {

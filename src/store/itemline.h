@@ -2,6 +2,8 @@
 // An item line of a category file, which is also the row string the item grid adds a row from:
 // "!" title "!,!" URL "!,!" date entered "!,!" date modified "!,!" description "!".
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -10,8 +12,9 @@
 enum Column { ColTitle = 0, ColURL = 1, ColDateEntered = 2, ColDateModified = 3, ColDescription = 4 };
 inline constexpr int ColumnCount = 5;
 
-// The five cells of one item, indexed by Column, kept in one text with each cell's place in it: a category of a
-// hundred thousand items takes one allocation an item. A row read from a line keeps that very line as its text.
+// The five cells of one item, indexed by Column, kept in one UTF-8 text with each cell's place in it: a category of
+// a hundred thousand items takes one allocation an item, about the size of its line in the file. A row read from a
+// line keeps that very line as its text.
 class ItemRow {
 public:
     ItemRow() = default;
@@ -20,25 +23,34 @@ public:
     // Reads a line of five fields, of four (no description), or one whose last field lacks its closing "!":
     // the last field then takes the rest of the line. A field ends only at "!,!" or at the line's end, so a "!"
     // inside a field (a line edited by hand) stays in it.
-    static ItemRow fromLine(const QString& line);
+    static ItemRow fromLine(QStringView line);
+    // As fromLine, from the line's text in UTF-8, which the row keeps without a copy.
+    static ItemRow fromUtf8(const QByteArray& line);
 
     // A copy of a cell; const, so that an assignment to it does not compile (setCell() changes a cell).
-    const QString operator[](int column) const { return cell(column).toString(); }
-    // A cell in place: valid while the row lives and is not changed.
-    QStringView cell(int column) const { return QStringView(m_text).sliced(m_start[column], m_length[column]); }
+    const QString operator[](int column) const;
+    // A cell in place, in UTF-8: valid while the row lives and is not changed.
+    QByteArrayView cell(int column) const { return QByteArrayView(m_text).sliced(m_start[column], m_length[column]); }
+    // The line the row was read from, or its five-field line when it was made or changed, in UTF-8.
+    QByteArrayView line() const { return m_text; }
     void setCell(int column, const QString& text);
     // Cell by cell.
     bool operator==(const ItemRow& other) const;
 
 private:
-    QString m_text;
+    QByteArray m_text;
     std::array<qint32, ColumnCount> m_start{};
     std::array<qint32, ColumnCount> m_length{};
 };
 
+// A row moves as its bytes: a list of them grows in place.
+Q_DECLARE_TYPEINFO(ItemRow, Q_RELOCATABLE_TYPE);
+
 namespace itemline {
-// See ItemRow::fromLine. A QString's text is shared, not copied.
-ItemRow parse(const QString& line);
+// A row's UTF-8 text (a cell, a line) as a QString, every character kept: QString::fromUtf8 drops a mark U+FEFF
+// that opens its text.
+QString decoded(QByteArrayView utf8);
+// See ItemRow::fromLine.
 ItemRow parse(QStringView line);
 // The order of the fields in a line.
 inline constexpr std::array<int, ColumnCount> lineOrder = {ColTitle, ColURL, ColDateEntered, ColDateModified,

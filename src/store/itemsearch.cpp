@@ -113,23 +113,21 @@ bool ItemSearch::refresh() {
 }
 
 namespace {
-bool isAscii(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+bool isAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The folded field in UTF-8: a plain ASCII one (nearly all) lower-cased as it is copied.
-void appendFolded(QByteArray& text, QStringView field) {
+// The folded field (UTF-8) in UTF-8: a plain ASCII one (nearly all) lower-cased as it is copied.
+void appendFolded(QByteArray& text, QByteArrayView field) {
     if (!isAscii(field)) {
-        text += ItemSearch::folded(field).toUtf8();
+        text += ItemSearch::folded(QString::fromUtf8(field)).toUtf8();
         return;
     }
     const qsizetype at = text.size();
     text.resize(at + field.size());
     char* out = text.data() + at;
-    for (const QChar c : field) {
-        const char16_t unit = c.unicode();
-        *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
-    }
+    for (const char c : field)
+        *out++ = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 } // namespace
 
@@ -146,7 +144,9 @@ ItemSearch::Category ItemSearch::read(CategoryStore& store, const QString& name,
             return true;
         category.lines.append(bytes.data() - category.bytes.constData());
         category.lines.append(bytes.size());
-        const ItemRow row = itemline::parse(line);
+        // A row over the file's own bytes, for this call alone, when they are the line's UTF-8 (nearly always).
+        const ItemRow row = bytes.isValidUtf8() ? ItemRow::fromUtf8(QByteArray::fromRawData(bytes.data(), bytes.size()))
+                                                : itemline::parse(line);
         for (const int field : {ColTitle, ColURL, ColDescription}) {
             category.starts.append(category.text.size());
             appendFolded(category.text, row.cell(field));

@@ -114,12 +114,12 @@ void openToRead(QFile& file) {
     }
 }
 
-// Fills buffer from file up to its size; fewer bytes only at the file's end.
-qsizetype readBlock(QFile& file, QByteArray& buffer) {
+// Fills size bytes at data from file; fewer only at the file's end.
+qsizetype readBlock(QFile& file, char* data, qsizetype size) {
     qsizetype filled = 0;
-    while (filled < buffer.size()) {
+    while (filled < size) {
         errno = 0;
-        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+        const qint64 got = file.read(data + filled, size - filled);
         if (got < 0 || file.error() != QFileDevice::NoError)
             raise(file);
         if (got == 0)
@@ -140,43 +140,62 @@ qsizetype wholeLinesEnd(QByteArrayView text) {
 }
 } // namespace
 
-void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
-                       const std::function<bool(QStringView)>& visit, qsizetype blockSize) {
+namespace {
+// Reads a file a block at a time and hands every line's bytes (without the marks that open the file) to take,
+// until it answers false.
+void forEachRawLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                          const std::function<bool(QByteArrayView)>& take, qsizetype blockSize) {
     QFile file(path);
     openToRead(file);
-    QByteArray block(blockSize, Qt::Uninitialized);
-    // The bytes read and not yet taken: the start of a line whose end is still to come.
-    QByteArray pending;
+    // The buffer holds at its start the bytes of a line whose end is still to come, then what is read next: lines
+    // are taken where they lie, and only the beginning of the last one is moved.
+    QByteArray buffer(blockSize, Qt::Uninitialized);
+    qsizetype kept = 0;
     bool atStart = true;
     bool goOn = true;
-    LineDecoder decoder;
-    const auto take = [&](QByteArrayView text) {
-        forEachLineOf(text, [&](qsizetype start, qsizetype length) {
-            goOn = visit(decoder.decode(text.sliced(start, length)));
-            return goOn;
-        });
-    };
     for (bool atEnd = false; !atEnd && goOn;) {
-        const qsizetype got = readBlock(file, block);
-        atEnd = got < blockSize;
-        const QByteArrayView fresh(block.constData(), got);
+        // A line longer than the buffer needs room for more of it.
+        if (kept == buffer.size())
+            buffer.resize(2 * buffer.size());
+        const qsizetype room = buffer.size() - kept;
+        const qsizetype got = readBlock(file, buffer.data() + kept, room);
+        atEnd = got < room;
         if (seen)
-            seen(fresh);
-        pending += fresh;
-        // Every mark that opens the file goes, as forEachLine drops them.
-        while (atStart && (pending.size() >= 3 || atEnd)) {
-            if (!pending.startsWith(kByteOrderMark)) {
+            seen(QByteArrayView(buffer.constData() + kept, got));
+        QByteArrayView text(buffer.constData(), kept + got);
+        // Every mark that opens the file goes, as forEachLine drops them; a mark cut short waits for its end.
+        while (atStart && (text.size() >= 3 || atEnd)) {
+            if (!text.startsWith(kByteOrderMark)) {
                 atStart = false;
                 break;
             }
-            pending.remove(0, 3);
+            text = text.sliced(3);
         }
-        if (atStart && !atEnd)
-            continue;
-        const qsizetype end = atEnd ? pending.size() : wholeLinesEnd(pending);
-        take(QByteArrayView(pending).first(end));
-        pending.remove(0, end);
+        const qsizetype end = atStart ? 0 : atEnd ? text.size() : wholeLinesEnd(text);
+        forEachLineOf(text.first(end), [&](qsizetype start, qsizetype length) {
+            goOn = take(text.sliced(start, length));
+            return goOn;
+        });
+        kept = text.size() - end;
+        std::memmove(buffer.data(), text.data() + end, static_cast<size_t>(kept));
     }
+}
+} // namespace
+
+void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                       const std::function<bool(QStringView)>& visit, qsizetype blockSize) {
+    LineDecoder decoder;
+    forEachRawLineOfFile(
+        path, seen, [&](QByteArrayView line) { return visit(decoder.decode(line)); }, blockSize);
+}
+
+void forEachUtf8LineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                           const std::function<bool(QByteArrayView)>& visit, qsizetype blockSize) {
+    LineDecoder decoder;
+    forEachRawLineOfFile(
+        path, seen,
+        [&](QByteArrayView line) { return line.isValidUtf8() ? visit(line) : visit(decoder.decode(line).toUtf8()); },
+        blockSize);
 }
 
 void forEachLineWithBytes(const QByteArray& bytes, const std::function<bool(QStringView, QByteArrayView)>& visit) {

@@ -36,6 +36,10 @@ QByteArray readBytes(const QString& path);
 // visit, decoded as decodeLines decodes it, until visit answers false. Raises as readLines does.
 void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
                        const std::function<bool(QStringView)>& visit, qsizetype blockSize = 1024 * 1024);
+// As forEachLineOfFile, with every line's text in UTF-8: a line that is valid UTF-8 (nearly all) is handed over as
+// the file holds it, without decoding, another one is read as Windows-1252.
+void forEachUtf8LineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
+                           const std::function<bool(QByteArrayView)>& visit, qsizetype blockSize = 1024 * 1024);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.
 // Answers the length the lines took in the file. With createWhenMissing false, raises 53 for a missing file.
 qint64 appendLines(const QString& path, const QStringList& lines, bool createWhenMissing = true);

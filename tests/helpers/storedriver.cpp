@@ -15,6 +15,8 @@
 #include "store/itemline.h"
 #include "support/runtimeerror.h"
 
+#include "shownlines.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -36,7 +38,7 @@ int main(int argc, char* argv[]) {
         } else if ((command == QStringLiteral("edit") && args.size() == 5) ||
                    (command == QStringLiteral("delete") && args.size() == 4)) {
             // As the window does: its lines with the change made in them, the line taken out and the one put in.
-            QStringList lines = store.open(category);
+            QStringList lines = shownLines(store.open(category));
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 ItemRow row = itemline::parse(lines.at(i));
                 if (row[ColTitle] != args.at(3))

@@ -31,9 +31,31 @@ QList<int> twoSorts(const QStringList& lines, const Order& order) {
 
 // A small vocabulary makes rows that tie on their keys and differ only in letter case or in their line's form.
 QString randomLine(QRandomGenerator& random, int vocabulary, bool fiveFields) {
-    static const QStringList texts = {"a",      "A",      "apple", "Apple", "b", "straße", "STRASSE",
-                                      "éclair", "Éclair", "é",     "ﬁne",   "",  "a,b",    "2020-01-02 03:04:05",
-                                      "zebra"};
+    // Beyond ASCII: Latin-1 letters that upper-case within Latin-1 and two that do not, a character beyond the
+    // first plane, and long shared beginnings that differ in letter case only at their end.
+    static const QStringList texts = {"a",
+                                      "A",
+                                      "apple",
+                                      "Apple",
+                                      "b",
+                                      "straße",
+                                      "STRASSE",
+                                      "éclair",
+                                      "Éclair",
+                                      "é",
+                                      "ﬁne",
+                                      "",
+                                      "a,b",
+                                      "2020-01-02 03:04:05",
+                                      "zebra",
+                                      "ÿ",
+                                      "µ",
+                                      "😀 smile",
+                                      "Éclairs à la maison number 7",
+                                      "éclairs à la maison number 7",
+                                      "Éclairs à la maison number 12",
+                                      "Notes on gardening, with a comma and more than one head",
+                                      "notes on gardening, with a comma and more than one heaD"};
     auto pick = [&] { return texts.at(random.bounded(std::min(vocabulary, int(texts.size())))); };
     QString line = u'!' + pick() + "!,!" + pick() + "!,!" + pick() + "!,!" + pick();
     switch (fiveFields ? 1 : random.bounded(3)) {
@@ -76,12 +98,12 @@ void TestSorterList::oneSortAsTwo() {
     for (int i = 0; i < 300; ++i)
         lines.append(randomLine(random, seed % 2 ? 4 : 100, fiveFields));
     const QList<int> expected = twoSorts(lines, order);
-    // As the load takes them: no line kept that its row gives back whole.
-    const QList<ItemRow> rows = SorterList::takeRows(lines);
-    // Lines that are all their rows' own are not kept at all.
-    QCOMPARE(lines.isEmpty(), fiveFields);
+    // As the load reads them: each row keeps its line, which breaks ties.
+    QList<ItemRow> rows;
+    for (const QString& line : std::as_const(lines))
+        rows.append(itemline::parse(line));
     SorterList sorter;
-    sorter.sort(rows, &order, &lines);
+    sorter.sort(rows, &order, true);
     // Rows of equal cells may trade places unseen; what the grid shows must be the same.
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(rows[sorter.itemData(i)], rows[expected[i]]);

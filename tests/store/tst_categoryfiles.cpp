@@ -62,6 +62,10 @@ void tst_CategoryFiles::parsesItemLines_data() {
     QTest::newRow("separator cut short") << "!Title!," << QStringList{"Title", "", "", "", ""};
     QTest::newRow("mark in a description")
         << "!T!,!U!,!E!,!M!,!Great! Really!!" << QStringList{"T", "U", "E", "M", "Great! Really!"};
+    // Rows keep UTF-8: every character comes back, a byte order mark opening a cell and one beyond the first plane.
+    QTest::newRow("beyond ASCII") << QStringLiteral("!\uFEFF\uFEFFcaf\u00E9!,!\U0001F600!,!E!,!M!,!\u00DF!")
+                                  << QStringList{QStringLiteral("\uFEFF\uFEFFcaf\u00E9"), QStringLiteral("\U0001F600"),
+                                                 "E", "M", QStringLiteral("\u00DF")};
 }
 
 void tst_CategoryFiles::parsesItemLines() {
@@ -160,6 +164,16 @@ void tst_CategoryFiles::splitsAtEveryLineEnd() {
             blockSize);
         QCOMPARE(read, lines);
         QCOMPARE(seen, bytes);
+        // The same lines in UTF-8, the old encoding's too.
+        QStringList utf8;
+        textfile::forEachUtf8LineOfFile(
+            path, nullptr,
+            [&](QByteArrayView line) {
+                utf8.append(itemline::decoded(line));
+                return true;
+            },
+            blockSize);
+        QCOMPARE(utf8, lines);
     }
 }
 

@@ -2,6 +2,7 @@
 // their files are laid down as a sync tool leaves them (one version as the category, the others as conflict copies,
 // the removal records likewise), and the merge must end with the same items whichever version the tool kept.
 
+#include "shownlines.h"
 #include "store/categoryfolder.h"
 #include "store/categorystore.h"
 #include "store/conflictmerge.h"
@@ -38,7 +39,7 @@ QStringList titlesOf(const QStringList& lines) {
 // lines changed the same way.
 void change(const CategoryFolder& folder, const QString& title, const QString& newTitle, bool remove) {
     CategoryStore store(folder.directory());
-    QStringList lines = store.open(kWork);
+    QStringList lines = shownLines(store.open(kWork));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ItemRow row = itemline::parse(lines.at(i));
         if (row[ColTitle] != title)
@@ -69,7 +70,7 @@ void run(const CategoryFolder& folder, const QString& op) {
         folder.appendLines(kWork, {line(words[1])});
     } else if (words[0] == QStringLiteral("paste")) {
         CategoryStore store(folder.directory());
-        QStringList lines = store.open(kWork);
+        QStringList lines = shownLines(store.open(kWork));
         lines.append(line(words[1]));
         QCOMPARE(store.rewrite(lines, QString(), line(words[1])), CategoryStore::Outcome::Written);
     } else if (words[0] == QStringLiteral("move")) {

@@ -3,6 +3,7 @@
 // then writes). Every change of the user's and every line of the other program ends in the file, and the user is
 // told of no deletion and no lost item.
 
+#include "shownlines.h"
 #include "store/categoryintake.h"
 #include "store/categorystore.h"
 #include "store/itemline.h"
@@ -75,7 +76,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
         [&gone](const QString& name) { gone.append(name); });
     QSignalSpy goneSignals(&store, &CategoryStore::categoryGone);
     gnDuplicates = 2;
-    QStringList shown = store.open(kCategory);
+    QStringList shown = shownLines(store.open(kCategory));
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -141,7 +142,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
         }
         }
         // The window reloads the category after a change, and its looks run between the user's commands.
-        shown = store.open(kCategory);
+        shown = shownLines(store.open(kCategory));
         QCoreApplication::processEvents();
     }
     QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
