@@ -4,6 +4,8 @@
 //     storedriver add <folder> <category> <title> <url>       a new item, through the duplicate index
 //     storedriver edit <folder> <category> <title> <new title> an edit, as the window makes it
 //     storedriver delete <folder> <category> <title>           a deletion, as the window makes it
+//     storedriver paste <folder> <category> <title> <url>      the item "add" makes put back from the clipboard
+//     storedriver move <folder> <category> <target>            every item moved to another category
 //     storedriver titles <folder> <category>                   the titles of the category, sorted
 //     storedriver names <folder>                               the categories the pane lists, sorted
 //     storedriver conflicts <folder> <category>                the conflict copies of the category
@@ -20,6 +22,13 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+// Every item the driver makes carries the same dates, so that an item put back is the line that went out.
+QString driverLine(const QString& title, const QString& url) {
+    return itemline::newLine(title, url, "2026-12-14 03:35:11", "2026-12-14 03:35:11");
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -33,8 +42,13 @@ int main(int argc, char* argv[]) {
     const QString category = args.value(2);
     try {
         if (command == QStringLiteral("add") && args.size() == 5) {
-            store.index().append(
-                category, itemline::newLine(args.at(3), args.at(4), "2026-12-14 03:35:11", "2026-12-14 03:35:11"));
+            store.index().append(category, driverLine(args.at(3), args.at(4)));
+        } else if (command == QStringLiteral("paste") && args.size() == 5) {
+            QStringList lines = shownLines(store.open(category));
+            lines.append(driverLine(args.at(3), args.at(4)));
+            return store.rewrite(lines, QString(), lines.last()) == CategoryStore::Outcome::Written ? 0 : 1;
+        } else if (command == QStringLiteral("move") && args.size() == 4) {
+            store.moveLines(category, args.at(3));
         } else if ((command == QStringLiteral("edit") && args.size() == 5) ||
                    (command == QStringLiteral("delete") && args.size() == 4)) {
             // As the window does: its lines with the change made in them, the line taken out and the one put in.

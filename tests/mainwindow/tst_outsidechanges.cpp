@@ -3,7 +3,8 @@
 // stays deleted; the grid and the pane follow the folder by themselves.
 
 #include "mainwindowfixture.h"
-#include "syncconflictnames.h"
+#include "store/categoryfolder.h"
+#include "syncfixture.h"
 
 #include "mainwindow/categoryoutline.h"
 #include "mainwindow/itemgrid.h"
@@ -223,9 +224,11 @@ void tst_OutsideChanges::gridAndPaneFollowTheFolder() {
 
 void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     MainWindowFixture f;
-    f.env.writeCategory(QStringLiteral("Work"), {line("Apple"), line("Cherry")});
-    const QString copy = syncconflictnames::categoryCopies().value(0);
-    f.env.writeCategory(copy, {line("Apple"), line("Banana")});
+    // Fig added on this machine and Grape on another, the two met through Syncthing, which kept this one's version.
+    QVERIFY(syncfixture::copyTo(QStringLiteral("added-on-either-side/kept-a"), f.env.programDir.path()));
+    const QString copy = CategoryFolder(f.env.programDir.path()).conflictCopiesOf(QStringLiteral("Work")).value(0);
+    QVERIFY(!copy.isEmpty());
+    // No other sync tool is at hand: a copy in the form Nextcloud and Dropbox give, with items of the program's own.
     f.env.writeCategory(QStringLiteral("Notes (conflicted copy 2026-12-14)"), {line("Fig")});
     QVERIFY(f.start());
     f.showCategory(QStringLiteral("Work"));
@@ -242,7 +245,7 @@ void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     QVERIFY(f.action(QStringLiteral("mnuCMerge"))->isEnabled());
     choose(f, "mnuCMerge");
     QVERIFY(QFile::exists(f.env.path(copy + QStringLiteral(".vtl"))));
-    QCOMPARE(titlesInFile(f, QStringLiteral("Work")), QStringList({"Apple", "Cherry"}));
+    QCOMPARE(titlesInFile(f, QStringLiteral("Work")), QStringList({"Apple", "Banana", "Cherry", "Fig"}));
 
     f.env.ui.answer(Ui::Answer::Yes);
     f.rightClickCategory(QStringLiteral("Work"));
@@ -250,9 +253,9 @@ void tst_OutsideChanges::conflictCopyIsMarkedAndMergedOnRequest() {
     QCOMPARE(f.env.ui.boxTexts().last(),
              "A file-sync tool left " + copy +
                  ".vtl, a copy of the Work category made on another machine.  Merging it adds the item that Work "
-                 "lacks ('Banana').  Do you wish to merge the copy into Work and remove it?");
-    QCOMPARE(titlesInFile(f, QStringLiteral("Work")), QStringList({"Apple", "Cherry", "Banana"}));
-    QCOMPARE(f.titles(), QStringList({"Apple", "Banana", "Cherry"}));
+                 "lacks ('Grape').  Do you wish to merge the copy into Work and remove it?");
+    QCOMPARE(titlesInFile(f, QStringLiteral("Work")), QStringList({"Apple", "Banana", "Cherry", "Fig", "Grape"}));
+    QCOMPARE(f.titles(), QStringList({"Apple", "Banana", "Cherry", "Fig", "Grape"}));
     QVERIFY(!QFile::exists(f.env.path(copy + QStringLiteral(".vtl"))));
     QVERIFY(!f.outline()->isMarked(f.entryOf(QStringLiteral("Work"))));
     QVERIFY(f.env.ui.done());

@@ -10,7 +10,7 @@
 #include "support/fileplatform.h"
 #include "support/globals.h"
 #include "support/testenvironment.h"
-#include "syncconflictnames.h"
+#include "syncfixture.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -84,7 +84,7 @@ void tst_OutsideWriters::everyChangeEndsInTheFile() {
                  {mode, env.path(kCategory + QStringLiteral(".vtl")), QString::number(outsideChanges),
                   // The gap (no file, or an empty one) and the pace: many of the user's changes meet a gap.
                   QStringLiteral("5"), QString::number(pauseMs),
-                  syncconflictnames::categoryCopies(kCategory).value(0) + QStringLiteral(".vtl")});
+                  syncfixture::copyName(kCategory) + QStringLiteral(".vtl")});
     QVERIFY(writer.waitForStarted(10000));
     QVERIFY(writer.waitForReadyRead(10000));
     QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
