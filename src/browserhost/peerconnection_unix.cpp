@@ -1,6 +1,7 @@
 #include "peerconnection_unix.h"
 
 #include "bridge/ddeframe.h"
+#include "browserhost/socketio_unix.h"
 
 #include <QSocketNotifier>
 
@@ -122,20 +123,15 @@ void PeerConnection::send(const QByteArray& frame, bool last) {
 }
 
 void PeerConnection::writePending() {
-    while (m_written < m_buffer.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_buffer.constData() + m_written, size_t(m_buffer.size() - m_written), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            m_writeNotifier->setEnabled(true);
-            return;
-        }
-        if (n <= 0) {
-            cutOff();
-            return;
-        }
-        m_written += n;
+    switch (socketio::sendRest(m_fd, m_buffer, m_written)) {
+    case socketio::Sent::All:
+        break;
+    case socketio::Sent::Full:
+        m_writeNotifier->setEnabled(true);
+        return;
+    case socketio::Sent::Closed:
+        cutOff();
+        return;
     }
     m_writeNotifier->setEnabled(false);
     if (m_last) {

@@ -3,6 +3,7 @@
 #include "bridge/ddeframe.h"
 #include "bridge/localuser.h"
 #include "browserhost/browserrequest.h"
+#include "browserhost/socketio_unix.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,20 +93,16 @@ bool ProgramCall::connectToProgram() {
 }
 
 void ProgramCall::writeRequest() {
-    while (m_written < m_frame.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_frame.constData() + m_written, size_t(m_frame.size() - m_written), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (n <= 0) {
-            finish(false, QStringLiteral("Vantorel closed the conversation"));
-            return;
-        }
-        m_written += n;
+    switch (socketio::sendRest(m_fd, m_frame, m_written)) {
+    case socketio::Sent::All:
+        m_writeNotifier->setEnabled(false);
+        return;
+    case socketio::Sent::Full:
+        return;
+    case socketio::Sent::Closed:
+        finish(false, QStringLiteral("Vantorel closed the conversation"));
+        return;
     }
-    m_writeNotifier->setEnabled(false);
 }
 
 void ProgramCall::readReply() {
