@@ -11,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -106,20 +105,15 @@ void ProgramCall::writeRequest() {
 }
 
 void ProgramCall::readReply() {
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            finish(false, QStringLiteral("Vantorel closed the conversation"));
-            return;
-        }
-        m_received.append(chunk, n);
-        if (m_received.size() > kMaxReply + ddeframe::headerSize)
-            break;
+    switch (socketio::readFrame(m_fd, m_received)) {
+    case socketio::Read::Incomplete:
+        return;
+    case socketio::Read::Closed:
+        finish(false, QStringLiteral("Vantorel closed the conversation"));
+        return;
+    case socketio::Read::TooLong:
+    case socketio::Read::Whole:
+        break;
     }
     const ddeframe::Reply reply = ddeframe::parseReply(m_received);
     switch (reply.status) {

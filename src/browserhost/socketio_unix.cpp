@@ -1,5 +1,8 @@
 #include "socketio_unix.h"
 
+#include "bridge/ddeframe.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 
@@ -23,6 +26,30 @@ Sent sendRest(int fd, const QByteArray& bytes, qsizetype& written) {
         written += n;
     }
     return Sent::All;
+}
+
+Read readFrame(int fd, QByteArray& frame) {
+    char chunk[65536];
+    for (;;) {
+        qsizetype wanted = ddeframe::headerSize - frame.size();
+        if (wanted <= 0) {
+            const quint32 length = ddeframe::payloadLength(frame);
+            if (length > quint32(ddeframe::maxPayload))
+                return Read::TooLong;
+            wanted = ddeframe::headerSize + qsizetype(length) - frame.size();
+            if (wanted == 0)
+                return Read::Whole;
+            frame.reserve(ddeframe::headerSize + qsizetype(length));
+        }
+        const ssize_t n = ::recv(fd, chunk, size_t(std::min<qsizetype>(wanted, sizeof chunk)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && wouldBlock())
+            return Read::Incomplete;
+        if (n <= 0)
+            return Read::Closed;
+        frame.append(chunk, n);
+    }
 }
 
 } // namespace socketio

@@ -1,6 +1,6 @@
 #pragma once
 // The non-blocking socket work that the host's connections share, whichever side they are on: writing what is
-// left of a frame as far as the socket takes it.
+// left of a frame as far as the socket takes it and reading one frame and no more.
 
 #include <QByteArray>
 
@@ -12,4 +12,14 @@ enum class Sent {
 };
 // Sends bytes from written on, moving written past what went.
 Sent sendRest(int fd, const QByteArray& bytes, qsizetype& written);
+
+enum class Read {
+    Incomplete, // the frame lacks bytes that have not arrived yet
+    Whole,
+    TooLong, // the header announces more than a frame carries
+    Closed   // the peer left (maybe within the frame), or the socket failed
+};
+// Reads into frame only the bytes the conversation frame at its start still lacks: whatever the peer sends past it
+// stays in the socket.
+Read readFrame(int fd, QByteArray& frame);
 } // namespace socketio
