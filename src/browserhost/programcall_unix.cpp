@@ -6,12 +6,10 @@
 #include "browserhost/socketio_unix.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -72,12 +70,9 @@ void ProgramCall::start() {
 bool ProgramCall::connectToProgram() {
     if (m_socketPath.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(m_socketPath);
     sockaddr_un address{};
-    if (path.size() >= qsizetype(sizeof address.sun_path))
+    if (!socketio::unixAddress(m_socketPath, address))
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_fd < 0)
         return false;

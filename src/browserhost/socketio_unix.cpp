@@ -2,8 +2,11 @@
 
 #include "bridge/ddeframe.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 
 namespace {
@@ -50,6 +53,16 @@ Read readFrame(int fd, QByteArray& frame) {
             return Read::Closed;
         frame.append(chunk, n);
     }
+}
+
+bool unixAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray native = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (native.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return true;
 }
 
 } // namespace socketio

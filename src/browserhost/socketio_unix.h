@@ -1,8 +1,11 @@
 #pragma once
 // The non-blocking socket work that the host's connections share, whichever side they are on: writing what is
-// left of a frame as far as the socket takes it and reading one frame and no more.
+// left of a frame as far as the socket takes it, reading one frame and no more, and the address of a socket file.
 
 #include <QByteArray>
+#include <QString>
+
+#include <sys/un.h>
 
 namespace socketio {
 enum class Sent {
@@ -22,4 +25,7 @@ enum class Read {
 // Reads into frame only the bytes the conversation frame at its start still lacks: whatever the peer sends past it
 // stays in the socket.
 Read readFrame(int fd, QByteArray& frame);
+
+// The address of the socket file at path; false when the path is too long for one.
+bool unixAddress(const QString& path, sockaddr_un& address);
 } // namespace socketio
