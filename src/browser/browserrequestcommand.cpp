@@ -26,9 +26,7 @@ constexpr int kPollMs = 50;
 // The running program's reply to a request handed on.
 constexpr int kConversationMs = 8000;
 
-QJsonObject error(const QString& sentence) {
-    return {{QStringLiteral("error"), sentence}};
-}
+using browserrequest::error;
 
 QByteArray readRequest(QIODevice& in) {
     QByteArray request;

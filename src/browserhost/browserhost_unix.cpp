@@ -236,9 +236,7 @@ void BrowserHost::answerFromBrowser(const QJsonObject& message) {
 
 void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size) {
     const QJsonValue request = message.value(QStringLiteral("request"));
-    const auto refuse = [&](const QString& error) {
-        answerProgramRequest(request, {{QStringLiteral("error"), error}});
-    };
+    const auto refuse = [&](const QString& error) { answerProgramRequest(request, browserrequest::error(error)); };
     if (!request.isDouble() || request.toDouble() != double(request.toInteger()) || request.toInteger() < 1)
         return refuse(QStringLiteral("the request number must be a positive whole number"));
     if (size > browserrequest::maxRequest)
@@ -259,10 +257,9 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
         QJsonParseError error{};
         const QJsonDocument reply = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (!answered)
-            answerProgramRequest(request, {{QStringLiteral("error"), text}});
+            answerProgramRequest(request, browserrequest::error(text));
         else if (error.error != QJsonParseError::NoError || !reply.isObject())
-            answerProgramRequest(request,
-                                 {{QStringLiteral("error"), QStringLiteral("Vantorel's answer could not be read")}});
+            answerProgramRequest(request, browserrequest::error(QStringLiteral("Vantorel's answer could not be read")));
         else
             answerProgramRequest(request, reply.object());
     });
@@ -272,9 +269,9 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
 void BrowserHost::answerProgramRequest(const QJsonValue& request, const QJsonObject& reply) {
     QJsonObject message = reply;
     message.insert(QStringLiteral("request"), request);
+    // The refusal is short enough to go.
     if (!sendToBrowser(message))
-        sendToBrowser({{QStringLiteral("request"), request},
-                       {QStringLiteral("error"), QStringLiteral("the answer is too long for the browser")}});
+        answerProgramRequest(request, browserrequest::error(QStringLiteral("the answer is too long for the browser")));
 }
 
 void BrowserHost::finishRequest(bool answered, const QString& text) {

@@ -97,4 +97,8 @@ bool applicationOf(const QJsonObject& request, hostreply::Application& applicati
     return false;
 }
 
+QJsonObject error(const QString& sentence) {
+    return {{QStringLiteral("error"), sentence}};
+}
+
 } // namespace browserrequest
