@@ -56,8 +56,7 @@ bool answerFromProgram(const QByteArray& request, QJsonObject& reply) {
         conversation->initiate(QStringLiteral("vantorel"), browserrequest::topic);
         const QString text = conversation->request(QString::fromUtf8(request));
         conversation->terminate();
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-        reply = document.isObject() ? document.object() : error(QStringLiteral("Vantorel's answer could not be read"));
+        reply = browserrequest::replyOf(text);
     } catch (const RuntimeError& failure) {
         if (failure.number() == rterr::NoDdeAnswer)
             return false;

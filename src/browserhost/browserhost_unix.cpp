@@ -254,14 +254,7 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
     connect(call, &ProgramCall::done, this, [this, call, request](bool answered, const QString& text) {
         --m_programCalls;
         call->deleteLater();
-        QJsonParseError error{};
-        const QJsonDocument reply = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (!answered)
-            answerProgramRequest(request, browserrequest::error(text));
-        else if (error.error != QJsonParseError::NoError || !reply.isObject())
-            answerProgramRequest(request, browserrequest::error(QStringLiteral("Vantorel's answer could not be read")));
-        else
-            answerProgramRequest(request, reply.object());
+        answerProgramRequest(request, answered ? browserrequest::replyOf(text) : browserrequest::error(text));
     });
     call->start();
 }

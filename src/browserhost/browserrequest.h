@@ -28,4 +28,6 @@ QJsonObject forProgram(const QJsonObject& request, hostreply::Application applic
 bool applicationOf(const QJsonObject& request, hostreply::Application& application);
 // The reply that says what went wrong instead of answering, in a sentence the popup shows.
 QJsonObject error(const QString& sentence);
+// The running program's reply text as the popup takes it: its JSON object, or an error when the text is none.
+QJsonObject replyOf(const QString& text);
 } // namespace browserrequest
