@@ -1,6 +1,5 @@
 #include "browserrequestserver.h"
 
-#include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
 #include "browser/browserrequests.h"
 #include "browserhost/browserrequest.h"
@@ -56,13 +55,11 @@ void BrowserRequestServer::acceptPeers() {
 void BrowserRequestServer::serve(PeerConnection* peer, const QByteArray& payload) {
     const qsizetype lineEnd = payload.indexOf('\n');
     if (lineEnd < 0 || QString::fromUtf8(payload.left(lineEnd)) != browserrequest::topic) {
-        peer->reply(ddeframe::encodeReply(false, QStringLiteral("only %1 is answered").arg(browserrequest::topic)));
+        peer->reply(false, QStringLiteral("only %1 is answered").arg(browserrequest::topic));
         return;
     }
     const QByteArray reply = QJsonDocument(m_requests.answer(payload.mid(lineEnd + 1))).toJson(QJsonDocument::Compact);
-    peer->reply(reply.size() + 1 > ddeframe::maxPayload
-                    ? ddeframe::encodeReply(false, QStringLiteral("the answer is too long"))
-                    : ddeframe::encodeReply(true, QString::fromUtf8(reply)));
+    peer->reply(true, QString::fromUtf8(reply));
 }
 
 void BrowserRequestServer::letGo(PeerConnection* peer) {

@@ -1,6 +1,5 @@
 #include "browserhost_unix.h"
 
-#include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
 #include "browserhost/browserrequest.h"
 #include "browserhost/hostsocket_unix.h"
@@ -21,15 +20,6 @@ namespace {
 // How soon a host that ran out of files asks again for waiting connections, when no peer of its own could give one
 // up: at once would wake it again and again for the same connection.
 constexpr int kAcceptRetryMs = 250;
-// The largest frame a conversation takes, with its header.
-constexpr qsizetype kMaxFrame = ddeframe::maxPayload + ddeframe::headerSize;
-
-QByteArray replyFrame(bool answered, const QString& text) {
-    const QByteArray frame = ddeframe::encodeReply(answered, text);
-    if (frame.size() > kMaxFrame)
-        return ddeframe::encodeReply(false, QStringLiteral("the answer is too long"));
-    return frame;
-}
 
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype written = 0;
@@ -281,7 +271,7 @@ void BrowserHost::replyToFirst(bool answered, const QString& text) {
     const Request request = m_queue.takeFirst();
     if (!request.peer)
         return;
-    request.peer->reply(replyFrame(answered, text));
+    request.peer->reply(answered, text);
     // The peer may be idle again and make room for a newcomer that waits.
     m_socket->setAccepting(true);
 }

@@ -32,9 +32,14 @@ void PeerConnection::start() {
     readRequest();
 }
 
-void PeerConnection::reply(const QByteArray& frame) {
-    if (m_state == State::Waiting)
-        send(frame, false);
+void PeerConnection::reply(bool answered, const QString& text) {
+    if (m_state != State::Waiting)
+        return;
+    const QByteArray frame = ddeframe::encodeReply(answered, text);
+    send(frame.size() > ddeframe::headerSize + ddeframe::maxPayload
+             ? ddeframe::encodeReply(false, QStringLiteral("the answer is too long"))
+             : frame,
+         false);
 }
 
 bool PeerConnection::sentOutOfTurn() const {
