@@ -26,9 +26,7 @@ constexpr int kPollMs = 50;
 // The running program's reply to a request handed on.
 constexpr int kConversationMs = 8000;
 
-QJsonObject error(const QString& sentence) {
-    return {{QStringLiteral("error"), sentence}};
-}
+using browserrequest::error;
 
 QByteArray readRequest(QIODevice& in) {
     QByteArray request;
@@ -58,8 +56,7 @@ bool answerFromProgram(const QByteArray& request, QJsonObject& reply) {
         conversation->initiate(QStringLiteral("vantorel"), browserrequest::topic);
         const QString text = conversation->request(QString::fromUtf8(request));
         conversation->terminate();
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-        reply = document.isObject() ? document.object() : error(QStringLiteral("Vantorel's answer could not be read"));
+        reply = browserrequest::replyOf(text);
     } catch (const RuntimeError& failure) {
         if (failure.number() == rterr::NoDdeAnswer)
             return false;

@@ -14,9 +14,7 @@ namespace {
 // The most a search's results take, in UTF-8 at the worst, well within the 1 MiB a reply may take.
 constexpr qsizetype kMaxResultsSize = 768 * 1024;
 
-QJsonObject error(const QString& sentence) {
-    return {{QStringLiteral("error"), sentence}};
-}
+using browserrequest::error;
 } // namespace
 
 BrowserRequests::BrowserRequests(CategoryStore& store, Clock& clock, const QString& programDirectory, bool running)

@@ -3,12 +3,11 @@
 // ddesocketfolder) for the host's frames, topic "Vantorel_Request", and answers each with the handler's reply.
 // Peers of other users are never heard; a few connections at a time, each with a time limit per frame.
 
-#include <QList>
 #include <QObject>
 
 class BrowserRequests;
-class HostSocket;
 class PeerConnection;
+class PeerListener;
 
 class BrowserRequestServer : public QObject {
     Q_OBJECT
@@ -22,11 +21,8 @@ public:
     bool isListening() const;
 
 private:
-    void acceptPeers();
     void serve(PeerConnection* peer, const QByteArray& payload);
-    void letGo(PeerConnection* peer);
 
     BrowserRequests& m_requests;
-    HostSocket* m_socket = nullptr;
-    QList<PeerConnection*> m_peers;
+    PeerListener* m_listener = nullptr;
 };

@@ -1,11 +1,9 @@
 #include "browserrequestserver.h"
 
-#include "bridge/ddeframe.h"
-#include "bridge/ddesocketfolder_unix.h"
 #include "browser/browserrequests.h"
 #include "browserhost/browserrequest.h"
-#include "browserhost/hostsocket_unix.h"
 #include "browserhost/peerconnection_unix.h"
+#include "browserhost/peerlistener_unix.h"
 
 #include <QJsonDocument>
 
@@ -19,54 +17,25 @@ BrowserRequestServer::BrowserRequestServer(BrowserRequests& requests, QObject* p
     : QObject(parent), m_requests(requests) {
 }
 
-BrowserRequestServer::~BrowserRequestServer() {
-    // The peers go before the socket, each closing its connection.
-    qDeleteAll(m_peers);
-}
+BrowserRequestServer::~BrowserRequestServer() = default;
 
 bool BrowserRequestServer::start() {
-    const QString path = ddesocketfolder::socketPath(QStringLiteral("vantorel"));
-    if (path.isEmpty())
-        return false;
-    m_socket = new HostSocket(path, this);
-    connect(m_socket, &HostSocket::pending, this, &BrowserRequestServer::acceptPeers);
-    m_socket->keepClaiming();
-    return true;
+    // At the limit, newcomers wait in the listen queue until a peer is done.
+    m_listener = new PeerListener(kMaxPeers, kTimeLimitMs, false, this);
+    connect(m_listener, &PeerListener::requested, this, &BrowserRequestServer::serve);
+    return m_listener->start(QStringLiteral("vantorel"));
 }
 
 bool BrowserRequestServer::isListening() const {
-    return m_socket && m_socket->isListening();
-}
-
-void BrowserRequestServer::acceptPeers() {
-    while (m_peers.size() < kMaxPeers) {
-        const HostSocket::Accepted accepted = m_socket->accept();
-        if (accepted.fd < 0)
-            return;
-        auto* peer = new PeerConnection(accepted.fd, kTimeLimitMs, this);
-        connect(peer, &PeerConnection::requested, this, &BrowserRequestServer::serve);
-        connect(peer, &PeerConnection::closed, this, &BrowserRequestServer::letGo);
-        m_peers.append(peer);
-        peer->start();
-    }
-    // The rest wait in the listen queue until a peer is done.
-    m_socket->setAccepting(false);
+    return m_listener && m_listener->isListening();
 }
 
 void BrowserRequestServer::serve(PeerConnection* peer, const QByteArray& payload) {
     const qsizetype lineEnd = payload.indexOf('\n');
     if (lineEnd < 0 || QString::fromUtf8(payload.left(lineEnd)) != browserrequest::topic) {
-        peer->reply(ddeframe::encodeReply(false, QStringLiteral("only %1 is answered").arg(browserrequest::topic)));
+        peer->reply(false, QStringLiteral("only %1 is answered").arg(browserrequest::topic));
         return;
     }
     const QByteArray reply = QJsonDocument(m_requests.answer(payload.mid(lineEnd + 1))).toJson(QJsonDocument::Compact);
-    peer->reply(reply.size() + 1 > ddeframe::maxPayload
-                    ? ddeframe::encodeReply(false, QStringLiteral("the answer is too long"))
-                    : ddeframe::encodeReply(true, QString::fromUtf8(reply)));
-}
-
-void BrowserRequestServer::letGo(PeerConnection* peer) {
-    m_peers.removeOne(peer);
-    peer->deleteLater();
-    m_socket->setAccepting(true);
+    peer->reply(true, QString::fromUtf8(reply));
 }

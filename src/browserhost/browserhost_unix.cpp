@@ -1,10 +1,9 @@
 #include "browserhost_unix.h"
 
-#include "bridge/ddeframe.h"
 #include "bridge/ddesocketfolder_unix.h"
 #include "browserhost/browserrequest.h"
-#include "browserhost/hostsocket_unix.h"
 #include "browserhost/peerconnection_unix.h"
+#include "browserhost/peerlistener_unix.h"
 #include "browserhost/programcall_unix.h"
 
 #include <QCoreApplication>
@@ -18,19 +17,6 @@
 #include <unistd.h>
 
 namespace {
-// How soon a host that ran out of files asks again for waiting connections, when no peer of its own could give one
-// up: at once would wake it again and again for the same connection.
-constexpr int kAcceptRetryMs = 250;
-// The largest frame a conversation takes, with its header.
-constexpr qsizetype kMaxFrame = ddeframe::maxPayload + ddeframe::headerSize;
-
-QByteArray replyFrame(bool answered, const QString& text) {
-    const QByteArray frame = ddeframe::encodeReply(answered, text);
-    if (frame.size() > kMaxFrame)
-        return ddeframe::encodeReply(false, QStringLiteral("the answer is too long"));
-    return frame;
-}
-
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -47,12 +33,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 BrowserHost::BrowserHost(hostreply::Application application, int input, int output, int timeoutMs, QObject* parent)
     : QObject(parent), m_application(application), m_input(input), m_output(output), m_timeoutMs(timeoutMs) {
-    m_acceptRetry.setSingleShot(true);
-    m_acceptRetry.setInterval(kAcceptRetryMs);
-    connect(&m_acceptRetry, &QTimer::timeout, this, [this] {
-        m_socket->setAccepting(true);
-        acceptPeers();
-    });
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this,
             [this] { finishRequest(false, QStringLiteral("the browser did not answer in time")); });
@@ -61,60 +41,20 @@ BrowserHost::BrowserHost(hostreply::Application application, int input, int outp
 BrowserHost::~BrowserHost() = default;
 
 bool BrowserHost::start() {
-    const QString path = ddesocketfolder::socketPath(hostreply::applicationName(m_application));
-    if (path.isEmpty())
+    // At the limit a peer makes room, or newcomers wait until one is done: turned away, the program's conversation
+    // would fail.
+    m_listener = new PeerListener(maxPeers, m_timeoutMs, true, this);
+    connect(m_listener, &PeerListener::requested, this, &BrowserHost::takeRequest);
+    connect(m_listener, &PeerListener::closed, this, &BrowserHost::letGo);
+    if (!m_listener->start(hostreply::applicationName(m_application)))
         return false;
-    m_socket = new HostSocket(path, this);
-    connect(m_socket, &HostSocket::pending, this, &BrowserHost::acceptPeers);
     m_inputNotifier = new QSocketNotifier(m_input, QSocketNotifier::Read, this);
     connect(m_inputNotifier, &QSocketNotifier::activated, this, &BrowserHost::readBrowser);
-    m_socket->keepClaiming();
     return true;
 }
 
 bool BrowserHost::isListening() const {
-    return m_socket && m_socket->isListening();
-}
-
-void BrowserHost::acceptPeers() {
-    // A few at a time: peers that reconnect as fast as they are let go would keep the host here, deaf to the browser
-    // and to its other peers. The listener's next turn takes the rest.
-    for (int taken = 0; taken < maxPeers; ++taken) {
-        // At the limit a peer makes room, or newcomers wait in the listen queue until one is done (see replyToFirst
-        // and letGo): turned away, the program's conversation would fail.
-        if (m_peers.size() >= maxPeers && !makeRoom()) {
-            m_socket->setAccepting(false);
-            return;
-        }
-        const HostSocket::Accepted accepted = m_socket->accept();
-        if (accepted.fd < 0) {
-            if (!accepted.outOfResources)
-                return;
-            // Out of files: a peer gives its file up. Failing that, the host asks again a little later: at once, the
-            // connection still waiting would wake it again and again.
-            if (makeRoom())
-                continue;
-            m_socket->setAccepting(false);
-            m_acceptRetry.start();
-            return;
-        }
-        auto* peer = new PeerConnection(accepted.fd, m_timeoutMs, this);
-        connect(peer, &PeerConnection::requested, this, &BrowserHost::takeRequest);
-        connect(peer, &PeerConnection::closed, this, &BrowserHost::letGo);
-        m_peers.append(peer);
-        // A request sent with the connection is taken at once: a newcomer after it cannot push it out.
-        peer->start();
-    }
-}
-
-bool BrowserHost::makeRoom() {
-    auto chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->isIdle(); });
-    if (chosen == m_peers.cend())
-        chosen = std::find_if(m_peers.cbegin(), m_peers.cend(), [](PeerConnection* p) { return p->sentOutOfTurn(); });
-    if (chosen == m_peers.cend())
-        return false;
-    (*chosen)->cutOff();
-    return true;
+    return m_listener && m_listener->isListening();
 }
 
 void BrowserHost::takeRequest(PeerConnection* peer, const QByteArray& payload) {
@@ -123,15 +63,10 @@ void BrowserHost::takeRequest(PeerConnection* peer, const QByteArray& payload) {
 }
 
 void BrowserHost::letGo(PeerConnection* peer) {
-    m_peers.removeOne(peer);
     // No one hears the answer to its waiting request: the browser need not be asked (the active one runs its course).
     for (qsizetype i = m_queue.size() - 1; i >= (m_activeId != 0 ? 1 : 0); --i)
         if (m_queue[i].peer == peer)
             m_queue.removeAt(i);
-    peer->deleteLater();
-    // Its place and its file are free for a connection that waits.
-    m_acceptRetry.stop();
-    m_socket->setAccepting(true);
 }
 
 void BrowserHost::serveNext() {
@@ -236,9 +171,7 @@ void BrowserHost::answerFromBrowser(const QJsonObject& message) {
 
 void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size) {
     const QJsonValue request = message.value(QStringLiteral("request"));
-    const auto refuse = [&](const QString& error) {
-        answerProgramRequest(request, {{QStringLiteral("error"), error}});
-    };
+    const auto refuse = [&](const QString& error) { answerProgramRequest(request, browserrequest::error(error)); };
     if (!request.isDouble() || request.toDouble() != double(request.toInteger()) || request.toInteger() < 1)
         return refuse(QStringLiteral("the request number must be a positive whole number"));
     if (size > browserrequest::maxRequest)
@@ -256,15 +189,7 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
     connect(call, &ProgramCall::done, this, [this, call, request](bool answered, const QString& text) {
         --m_programCalls;
         call->deleteLater();
-        QJsonParseError error{};
-        const QJsonDocument reply = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (!answered)
-            answerProgramRequest(request, {{QStringLiteral("error"), text}});
-        else if (error.error != QJsonParseError::NoError || !reply.isObject())
-            answerProgramRequest(request,
-                                 {{QStringLiteral("error"), QStringLiteral("Vantorel's answer could not be read")}});
-        else
-            answerProgramRequest(request, reply.object());
+        answerProgramRequest(request, answered ? browserrequest::replyOf(text) : browserrequest::error(text));
     });
     call->start();
 }
@@ -272,9 +197,9 @@ void BrowserHost::takeProgramRequest(const QJsonObject& message, qsizetype size)
 void BrowserHost::answerProgramRequest(const QJsonValue& request, const QJsonObject& reply) {
     QJsonObject message = reply;
     message.insert(QStringLiteral("request"), request);
+    // The refusal is short enough to go.
     if (!sendToBrowser(message))
-        sendToBrowser({{QStringLiteral("request"), request},
-                       {QStringLiteral("error"), QStringLiteral("the answer is too long for the browser")}});
+        answerProgramRequest(request, browserrequest::error(QStringLiteral("the answer is too long for the browser")));
 }
 
 void BrowserHost::finishRequest(bool answered, const QString& text) {
@@ -291,9 +216,9 @@ void BrowserHost::replyToFirst(bool answered, const QString& text) {
     const Request request = m_queue.takeFirst();
     if (!request.peer)
         return;
-    request.peer->reply(replyFrame(answered, text));
+    request.peer->reply(answered, text);
     // The peer may be idle again and make room for a newcomer that waits.
-    m_socket->setAccepting(true);
+    m_listener->resume();
 }
 
 bool BrowserHost::sendToBrowser(const QJsonObject& message) {

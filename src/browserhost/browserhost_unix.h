@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
-class HostSocket;
 class PeerConnection;
+class PeerListener;
 class QSocketNotifier;
 
 class BrowserHost : public QObject {
@@ -54,10 +54,6 @@ private:
         QDeadlineTimer deadline;
     };
 
-    void acceptPeers();
-    // Lets go of the oldest peer that owes its request, or else of one that sent out of turn; false when every peer
-    // waits for its reply as it should.
-    bool makeRoom();
     void takeRequest(PeerConnection* peer, const QByteArray& payload);
     void letGo(PeerConnection* peer);
     void serveNext();
@@ -76,13 +72,10 @@ private:
     int m_input;
     int m_output;
     int m_timeoutMs;
-    HostSocket* m_socket = nullptr;
+    PeerListener* m_listener = nullptr;
     QSocketNotifier* m_inputNotifier = nullptr;
     nativemessage::Reader m_reader;
-    QTimer m_acceptRetry;
     QTimer m_deadline;
-    // Oldest first.
-    QList<PeerConnection*> m_peers;
     QList<Request> m_queue;
     // The request the extension is working on (the queue's first), and its topic; 0 while none.
     int m_activeId = 0;

@@ -1,5 +1,6 @@
 #include "browserrequest.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace {
@@ -95,6 +96,15 @@ bool applicationOf(const QJsonObject& request, hostreply::Application& applicati
         }
     }
     return false;
+}
+
+QJsonObject error(const QString& sentence) {
+    return {{QStringLiteral("error"), sentence}};
+}
+
+QJsonObject replyOf(const QString& text) {
+    const QJsonDocument reply = QJsonDocument::fromJson(text.toUtf8());
+    return reply.isObject() ? reply.object() : error(QStringLiteral("Vantorel's answer could not be read"));
 }
 
 } // namespace browserrequest

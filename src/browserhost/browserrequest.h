@@ -26,4 +26,8 @@ QString problemOf(const QJsonObject& request);
 QJsonObject forProgram(const QJsonObject& request, hostreply::Application application);
 // The application a forwarded request names; false when it names none the host sets.
 bool applicationOf(const QJsonObject& request, hostreply::Application& application);
+// The reply that says what went wrong instead of answering, in a sentence the popup shows.
+QJsonObject error(const QString& sentence);
+// The running program's reply text as the popup takes it: its JSON object, or an error when the text is none.
+QJsonObject replyOf(const QString& text);
 } // namespace browserrequest

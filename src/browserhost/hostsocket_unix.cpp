@@ -1,6 +1,7 @@
 #include "hostsocket_unix.h"
 
 #include "bridge/localuser.h"
+#include "browserhost/socketio_unix.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -17,15 +17,6 @@
 #include <unistd.h>
 
 namespace {
-bool unixAddress(const QByteArray& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), path.size());
-    return true;
-}
-
 // True when something listens on the socket file (a program of another kind may answer there without our lock).
 bool someoneListens(const sockaddr_un& address) {
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -68,7 +59,7 @@ bool HostSocket::claim() {
         return true;
     const QByteArray native = QFile::encodeName(m_path);
     sockaddr_un address{};
-    if (m_path.isEmpty() || !unixAddress(native, address))
+    if (m_path.isEmpty() || !socketio::unixAddress(m_path, address))
         return false;
     const QFileInfo file(m_path);
     const QByteArray lockPath =

@@ -1,6 +1,7 @@
 #include "peerconnection_unix.h"
 
 #include "bridge/ddeframe.h"
+#include "browserhost/socketio_unix.h"
 
 #include <QSocketNotifier>
 
@@ -31,9 +32,14 @@ void PeerConnection::start() {
     readRequest();
 }
 
-void PeerConnection::reply(const QByteArray& frame) {
-    if (m_state == State::Waiting)
-        send(frame, false);
+void PeerConnection::reply(bool answered, const QString& text) {
+    if (m_state != State::Waiting)
+        return;
+    const QByteArray frame = ddeframe::encodeReply(answered, text);
+    send(frame.size() > ddeframe::headerSize + ddeframe::maxPayload
+             ? ddeframe::encodeReply(false, QStringLiteral("the answer is too long"))
+             : frame,
+         false);
 }
 
 bool PeerConnection::sentOutOfTurn() const {
@@ -72,44 +78,29 @@ void PeerConnection::readable() {
 }
 
 void PeerConnection::readRequest() {
-    char chunk[65536];
-    for (;;) {
-        // Only the bytes the frame still lacks: whatever the peer sends past it stays in its socket.
-        qsizetype wanted = ddeframe::headerSize - m_buffer.size();
-        if (wanted <= 0) {
-            const quint32 length = ddeframe::payloadLength(m_buffer);
-            if (length > quint32(ddeframe::maxPayload)) {
-                send(ddeframe::encodeReply(false, QStringLiteral("the request is too long")), true);
-                return;
-            }
-            wanted = ddeframe::headerSize + qsizetype(length) - m_buffer.size();
-            if (wanted == 0) {
-                m_state = State::Waiting;
-                // A flood shows as soon as the frame ends: the next bytes are there already.
-                if (peek() > 0) {
-                    cutOff();
-                    return;
-                }
-                m_timeLimit.stop();
-                QByteArray payload = std::move(m_buffer);
-                m_buffer = QByteArray();
-                payload.remove(0, ddeframe::headerSize);
-                emit requested(this, payload);
-                return;
-            }
-            m_buffer.reserve(ddeframe::headerSize + qsizetype(length));
-        }
-        const ssize_t n = ::recv(m_fd, chunk, size_t(std::min<qsizetype>(wanted, sizeof chunk)), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (n <= 0) {
-            cutOff();
-            return;
-        }
-        m_buffer.append(chunk, n);
+    switch (socketio::readFrame(m_fd, m_buffer)) {
+    case socketio::Read::Incomplete:
+        return;
+    case socketio::Read::Closed:
+        cutOff();
+        return;
+    case socketio::Read::TooLong:
+        send(ddeframe::encodeReply(false, QStringLiteral("the request is too long")), true);
+        return;
+    case socketio::Read::Whole:
+        break;
     }
+    m_state = State::Waiting;
+    // A flood shows as soon as the frame ends: the next bytes are there already.
+    if (peek() > 0) {
+        cutOff();
+        return;
+    }
+    m_timeLimit.stop();
+    QByteArray payload = std::move(m_buffer);
+    m_buffer = QByteArray();
+    payload.remove(0, ddeframe::headerSize);
+    emit requested(this, payload);
 }
 
 void PeerConnection::send(const QByteArray& frame, bool last) {
@@ -122,20 +113,15 @@ void PeerConnection::send(const QByteArray& frame, bool last) {
 }
 
 void PeerConnection::writePending() {
-    while (m_written < m_buffer.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_buffer.constData() + m_written, size_t(m_buffer.size() - m_written), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            m_writeNotifier->setEnabled(true);
-            return;
-        }
-        if (n <= 0) {
-            cutOff();
-            return;
-        }
-        m_written += n;
+    switch (socketio::sendRest(m_fd, m_buffer, m_written)) {
+    case socketio::Sent::All:
+        break;
+    case socketio::Sent::Full:
+        m_writeNotifier->setEnabled(true);
+        return;
+    case socketio::Sent::Closed:
+        cutOff();
+        return;
     }
     m_writeNotifier->setEnabled(false);
     if (m_last) {

@@ -24,8 +24,9 @@ public:
     bool isIdle() const { return m_state == State::Reading; }
     // True when the peer sent bytes (or left) while its request is served: it is cut off at its next read anyway.
     bool sentOutOfTurn() const;
-    // Sends the reply frame to the request the peer sent, then reads its next request.
-    void reply(const QByteArray& frame);
+    // Sends the reply to the request the peer sent (the text when answered, else the reason; an answer longer than
+    // a frame carries is refused instead), then reads its next request.
+    void reply(bool answered, const QString& text);
     // Ends the connection now; closed() follows.
     void cutOff();
 

@@ -3,15 +3,13 @@
 #include "bridge/ddeframe.h"
 #include "bridge/localuser.h"
 #include "browserhost/browserrequest.h"
+#include "browserhost/socketio_unix.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -72,12 +70,9 @@ void ProgramCall::start() {
 bool ProgramCall::connectToProgram() {
     if (m_socketPath.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(m_socketPath);
     sockaddr_un address{};
-    if (path.size() >= qsizetype(sizeof address.sun_path))
+    if (!socketio::unixAddress(m_socketPath, address))
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_fd < 0)
         return false;
@@ -92,37 +87,28 @@ bool ProgramCall::connectToProgram() {
 }
 
 void ProgramCall::writeRequest() {
-    while (m_written < m_frame.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_frame.constData() + m_written, size_t(m_frame.size() - m_written), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (n <= 0) {
-            finish(false, QStringLiteral("Vantorel closed the conversation"));
-            return;
-        }
-        m_written += n;
+    switch (socketio::sendRest(m_fd, m_frame, m_written)) {
+    case socketio::Sent::All:
+        m_writeNotifier->setEnabled(false);
+        return;
+    case socketio::Sent::Full:
+        return;
+    case socketio::Sent::Closed:
+        finish(false, QStringLiteral("Vantorel closed the conversation"));
+        return;
     }
-    m_writeNotifier->setEnabled(false);
 }
 
 void ProgramCall::readReply() {
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            finish(false, QStringLiteral("Vantorel closed the conversation"));
-            return;
-        }
-        m_received.append(chunk, n);
-        if (m_received.size() > kMaxReply + ddeframe::headerSize)
-            break;
+    switch (socketio::readFrame(m_fd, m_received)) {
+    case socketio::Read::Incomplete:
+        return;
+    case socketio::Read::Closed:
+        finish(false, QStringLiteral("Vantorel closed the conversation"));
+        return;
+    case socketio::Read::TooLong:
+    case socketio::Read::Whole:
+        break;
     }
     const ddeframe::Reply reply = ddeframe::parseReply(m_received);
     switch (reply.status) {

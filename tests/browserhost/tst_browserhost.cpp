@@ -128,13 +128,18 @@ QString socketOf(const QString& application) {
     return ddesocketfolder::socketPath(application);
 }
 
-// A non-blocking connection to path; -1 when no one accepts it now.
-int connectTo(const QByteArray& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+sockaddr_un addressOf(const QByteArray& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return address;
+}
+
+// A non-blocking connection to path; -1 when no one accepts it now.
+int connectTo(const QByteArray& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
@@ -571,10 +576,8 @@ void tst_BrowserHost::staleSocketIsReplacedAndSecondHostTakesOver() {
     // A socket file that a killed host left behind: bound, then closed without being removed.
     const QString path = socketOf("netscape");
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
-    QCOMPARE(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const sockaddr_un address = addressOf(QFile::encodeName(path));
+    QCOMPARE(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(stale);
     QCOMPARE(ask("netscape", "WWW_GetWindowInfo", "-1"),
              QStringLiteral("282: ") + RuntimeError::describe(rterr::NoDdeAnswer));
@@ -632,10 +635,8 @@ void tst_BrowserHost::otherUsersAreNotAnswered() {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        const sockaddr_un address = addressOf(native);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
         (void)::write(fd, request.constData(), size_t(request.size()));
         char buffer[256];
