@@ -54,6 +54,10 @@ QString url(const QString& url) {
     // Old file addresses wrote a drive's colon as "|" (file:///C|/web/a.htm); every other "|" is the page's own.
     static const QRegularExpression driveBar(QStringLiteral("^(file:/*[A-Za-z])\\|(?=[/\\\\]|$)"),
                                              QRegularExpression::CaseInsensitiveOption);
+    // Only a file address can hold one; a regular expression run over every link of an import would be its
+    // costliest step.
+    if (!url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return itemline::storableURL(url);
     QString cleaned = url;
     cleaned.replace(driveBar, QStringLiteral("\\1:"));
     return itemline::storableURL(cleaned);
