@@ -262,6 +262,10 @@ bool CategoryStore::staysQuiet(const QString& fileName, const QString& path, con
     // the clock have gone back.
     const qint64 sinceChange = QDateTime::currentMSecsSinceEpoch() - qMax(stamp.modified, stamp.changed) / 1000000;
     const QDeadlineTimer quiet(qBound(qint64(0), kQuietMs - sinceChange, qint64(kQuietMs)));
+    // A file that still has the stamp of this store's own last append holds that append, and the read that
+    // follows it (the window's, after an import) needs no wait: another writer's change would have moved the stamp.
+    if (const auto own = m_ownWrites.constFind(fileName); own != m_ownWrites.cend() && *own == stamp)
+        return true;
     for (;;) {
         const FolderWatch::Changes changes = takeChanges();
         // Where no watch tells, only the stamp does.
@@ -513,12 +517,15 @@ qint64 CategoryStore::appendToFile(const QString& name, const QStringList& lines
                 throw;
             continue;
         }
+        const fileplatform::FileStamp written = fileplatform::fileStamp(path);
         seen = takeChanges(attempt == 1 ? ownFile : QString());
         // What the index knew of the file is read again.
         seen.listing = seen.listing || attempt > 1;
         // Made anew, or still the very file that the lines went into: they are in the file that is there.
-        if (appendedTo.isEmpty() || fileplatform::fileIdentityAt(path) == appendedTo)
+        if (appendedTo.isEmpty() || written.identity == appendedTo) {
+            m_ownWrites.insert(CategoryFolder::fileName(name), written);
             return bytes;
+        }
     }
 }
 

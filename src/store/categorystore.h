@@ -171,6 +171,8 @@ private:
     QHash<QString, QElapsedTimer> m_missingSince;
     // Since when each file last came or went, as the watch told.
     QHash<QString, QElapsedTimer> m_cameOrWent;
+    // The stamp of each category file (by file name) right after this store last appended to it.
+    QHash<QString, fileplatform::FileStamp> m_ownWrites;
 
     QString m_openName;
     // The shown file's content as last read or written, as its length and two hashes: enough to tell any other
