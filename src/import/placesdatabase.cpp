@@ -91,18 +91,20 @@ QList<bookmarkline::Link> readLinks(QSqlDatabase& db, const QString& path) {
         throw damaged(path, query.lastError().text());
     if (query.value(0).toString() != QLatin1String("ok"))
         throw damaged(path, query.value(0).toString());
-    if (!query.exec(QStringLiteral("SELECT b.id, b.parent, b.type, b.position, b.title, p.url, b.guid "
+    // The roots first, by their fixed names: asked of every entry, the names would cost a text each.
+    QHash<QString, qint64> roots;
+    if (!query.exec(QStringLiteral("SELECT id, guid FROM moz_bookmarks WHERE guid IN ('") + kRoots.join("','") +
+                    QStringLiteral("')")))
+        throw damaged(path, query.lastError().text());
+    while (query.next())
+        roots.insert(query.value(1).toString(), query.value(0).toLongLong());
+    if (!query.exec(QStringLiteral("SELECT b.id, b.parent, b.type, b.position, b.title, p.url "
                                    "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk")))
         throw damaged(path, query.lastError().text());
     QList<Entry> entries;
-    QHash<QString, qint64> roots;
-    while (query.next()) {
+    while (query.next())
         entries.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
                         query.value(3).toInt(), query.value(4).toString(), query.value(5).toString()});
-        const QString guid = query.value(6).toString();
-        if (kRoots.contains(guid))
-            roots.insert(guid, entries.last().id);
-    }
     if (query.lastError().isValid())
         throw damaged(path, query.lastError().text());
 
