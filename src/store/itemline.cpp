@@ -1,8 +1,5 @@
 #include "itemline.h"
 
-#include <QAnyStringView>
-#include <QUtf8StringView>
-
 #include <algorithm>
 
 namespace {
@@ -129,8 +126,10 @@ bool formatsTo(const ItemRow& row, QStringView line) {
     qsizetype formatted = 2 + kSeparatorBytes.size() * (ColumnCount - 1);
     for (int column = 0; column < ColumnCount; ++column)
         formatted += row.cell(column).size();
+    // Compared as UTF-16: Qt 6.4's comparison of UTF-16 with UTF-8 text answers wrongly for some long texts
+    // beyond ASCII.
     if (own.size() == formatted && own.startsWith('!'))
-        return QAnyStringView::equal(line, QUtf8StringView(own.data(), own.size()));
+        return line == QString::fromUtf8(own);
     return line == format(row);
 }
 
