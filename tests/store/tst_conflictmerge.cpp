@@ -117,7 +117,7 @@ void tst_ConflictMerge::merges_data() {
     QTest::addColumn<int>("deleted");
     QTest::addColumn<int>("replaced");
     QTest::addColumn<int>("editedTwice");
-    // Every machine started from Apple, Banana, Cherry; tests/data/sync/<fixture>/ops lists what each one did ("b:"
+    // Every machine started from Apple, Banana, Cherry; the fixture's ops list what each one did ("b:"
     // marks an op of machine b).
     QTest::newRow("added on either side")
         << "added-on-either-side" << QStringList{"Apple", "Banana", "Cherry", "Fig", "Grape"} << 0 << 0 << 0;
@@ -153,10 +153,6 @@ void tst_ConflictMerge::merges() {
     // Whichever version Syncthing kept as the category (the one changed last), the others became its conflict copies;
     // so did the versions of the record.
     const QStringList outcomes = syncfixture::outcomes(fixture);
-    // Three machines meeting at once: Syncthing 1.19.2 names two versions that one device sets aside within a second
-    // alike and keeps only one, so the fixture script could not yet make every outcome of these cases.
-    if (outcomes.isEmpty() && (fixture == "three-records" || fixture == "edited-on-three-sides"))
-        QSKIP("no fixture: Syncthing dropped a version of Work in every run");
     QVERIFY(outcomes.size() >= 2);
     for (const QString& kept : outcomes) {
         const SyncedFolder synced(fixture + u'/' + kept);
@@ -198,7 +194,7 @@ void tst_ConflictMerge::question_data() {
         << "many-added-edited-on-both-sides/kept-a"
         << one + "Merging it adds the 13 items that Work lacks ('Boysenberry', 'Item01', 'Item02', 'Item03', "
                  "'Item04', 'Item05', 'Item06', 'Item07', 'Item08', 'Item09' and 3 more).  'Banana' was edited on "
-                 "more than one machine: every form is kept ('Boysenberry', 'Blueberry'); delete those you do not "
+                 "more than one machine: every form is kept ('Blueberry', 'Boysenberry'); delete those you do not "
                  "want.  Do you wish to merge the copy into Work and remove it?";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The files that real Syncthing left in a shared data folder after machines changed the category Work apart
-// (tests/data/sync/README says how they were made): tests/data/sync/<case>/kept-<side>/ holds one outcome, named for
-// the machine whose version Syncthing kept as Work.
+// The files that real Syncthing left in a shared data folder after machines changed the category Work apart, made
+// before the tests run (tests/store/make_sync_conflicts.sh): <case>/kept-<side>/ holds one outcome, named for the
+// machine whose version Syncthing kept as Work, and <case>/ops what each machine did.
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 namespace syncfixture {
 inline QString folderOf(const QString& outcome) {
-    return QStringLiteral(VANTOREL_TEST_DATA "/sync/") + outcome;
+    return QStringLiteral(VANTOREL_SYNC_CONFLICTS "/") + outcome;
 }
 
 // The outcomes of a case ("kept-a", "kept-b", ...), one for each machine whose version was kept.

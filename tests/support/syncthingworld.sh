@@ -29,12 +29,16 @@ fail() {
   exit 1
 }
 
-# A free loopback port: nothing answers on it.
-free_port() {
+# A free loopback port: nothing answers on it, and this world has not taken it already. The ports lie below the
+# range the system hands out for outgoing connections, which would take them meanwhile; worlds made side by side each
+# take ports from a range of their own (port_base, port_span), so that none takes a port another has just found free.
+taken_ports=" "
+free_port() { # variable: takes the port
   local port
   while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+    port=$((${port_base:-10000} + RANDOM % ${port_span:-22000}))
+    [[ $taken_ports == *" $port "* ]] && continue
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { taken_ports+="$port "; printf -v "$1" %s "$port"; return; }
   done
 }
 
@@ -57,8 +61,8 @@ syncthing_world() {
     mkdir -p "$work/$side/data"
     syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1
     eval "id_$side=\$(syncthing serve --home=\"$work/$side/home\" --device-id)"
-    eval "listen_$side=$(free_port)"
-    eval "gui_$side=$(free_port)"
+    free_port "listen_$side"
+    free_port "gui_$side"
     # What the data folder's README section tells users to keep out of the sync.
     printf '*.tmp-*\n*.append-journal\n*.append-journal-set-aside*\n*.bmk\nERROR.LOG\n' >"$work/$side/data/.stignore"
   done
