@@ -104,7 +104,7 @@ make_one() { # out kept ops...
   mkdir -p "$out"
   (cd "$work/a/data" && find . -maxdepth 1 -type f ! -name .stignore ! -name '*.tmp-*' ! -name '*.bmk' \
     ! -name '*.append-journal*' ! -name ERROR.LOG -exec cp -p {} "$out/" \;)
-  syncthing_cleanup
+  work_cleanup
   trap - EXIT
 }
 

@@ -2,6 +2,8 @@
 # whose title and address hold what a capture must keep or clean, and homes whose browser profiles are made by
 # starting each browser once, as a new user does.
 
+source "$(dirname "${BASH_SOURCE[0]}")/workfolder.sh"
+
 # Fails the test when a tool it needs is missing.
 realbrowser_need_tools() {
   local tool
@@ -12,19 +14,11 @@ realbrowser_need_tools() {
 
 # A work folder removed at exit, after every process listed in pids is ended; a private runtime folder; no display.
 realbrowser_work_folder() {
-  work=$(mktemp -d)
-  pids=()
-  trap realbrowser_cleanup EXIT
+  work_folder
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=offscreen
-}
-realbrowser_cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
 }
 # On stderr, so that a failure inside a command substitution is seen too.
 fail() {

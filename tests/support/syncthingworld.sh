@@ -3,6 +3,8 @@
 # folder, every one connected to every other. Set sides (names, e.g. "a b") before syncthing_world; the data folder
 # of a side is $work/<side>/data.
 
+source "$(dirname "${BASH_SOURCE[0]}")/workfolder.sh"
+
 # Exits 77 (skipped) when a tool is missing, as a script test where CI would have it.
 syncthing_need_tools() {
   command -v syncthing >/dev/null || { echo "no syncthing (scripts/install-deps.sh installs it)" >&2; exit 77; }
@@ -11,16 +13,8 @@ syncthing_need_tools() {
 
 # A work folder removed at exit, after every process listed in pids is ended.
 syncthing_work_folder() {
-  work=$(mktemp -d)
-  pids=()
-  trap syncthing_cleanup EXIT
+  work_folder
   trap "exit 1" INT TERM
-}
-syncthing_cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
 }
 fail() {
   local side
