@@ -139,14 +139,13 @@ ItemSearch::Category ItemSearch::read(CategoryStore& store, const QString& name,
     // About a third of a line is dates and separators, which are not searched.
     category.text.reserve(category.bytes.size() * 3 / 4);
     QStringList keys;
-    textfile::forEachLineWithBytes(category.bytes, [&](QStringView line, QByteArrayView bytes) {
+    textfile::forEachUtf8LineWithBytes(category.bytes, [&](QByteArrayView line, QByteArrayView bytes) {
         if (line.isEmpty())
             return true;
         category.lines.append(bytes.data() - category.bytes.constData());
         category.lines.append(bytes.size());
-        // A row over the file's own bytes, for this call alone, when they are the line's UTF-8 (nearly always).
-        const ItemRow row = bytes.isValidUtf8() ? ItemRow::fromUtf8(QByteArray::fromRawData(bytes.data(), bytes.size()))
-                                                : itemline::parse(line);
+        // A row over the line's text, for this call alone.
+        const ItemRow row = ItemRow::fromUtf8(QByteArray::fromRawData(line.data(), line.size()));
         for (const int field : {ColTitle, ColURL, ColDescription}) {
             category.starts.append(category.text.size());
             appendFolded(category.text, row.cell(field));

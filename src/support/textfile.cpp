@@ -138,9 +138,7 @@ qsizetype wholeLinesEnd(QByteArrayView text) {
     const qsizetype cr = text.chopped(1).lastIndexOf('\r');
     return cr + 1;
 }
-} // namespace
 
-namespace {
 // Reads a file a block at a time and hands every line's bytes (without the marks that open the file) to take,
 // until it answers false.
 void forEachRawLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
@@ -189,25 +187,40 @@ void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayV
         path, seen, [&](QByteArrayView line) { return visit(decoder.decode(line)); }, blockSize);
 }
 
+namespace {
+// A line's text in UTF-8: the line itself when it is valid UTF-8 (nearly always), else read as Windows-1252.
+template <typename Visit> bool visitUtf8(LineDecoder& decoder, QByteArrayView line, const Visit& visit) {
+    return line.isValidUtf8() ? visit(line) : visit(decoder.decode(line).toUtf8());
+}
+
+// Calls take with every line of bytes, without the marks that open the file: a line written back first would
+// otherwise lose its own to the next read.
+template <typename Take> void forEachRawLine(const QByteArray& bytes, const Take& take) {
+    QByteArrayView text(bytes);
+    while (text.startsWith(kByteOrderMark))
+        text = text.sliced(3);
+    forEachLineOf(text, [&](qsizetype start, qsizetype length) { return take(text.sliced(start, length)); });
+}
+} // namespace
+
 void forEachUtf8LineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
                            const std::function<bool(QByteArrayView)>& visit, qsizetype blockSize) {
     LineDecoder decoder;
     forEachRawLineOfFile(
-        path, seen,
-        [&](QByteArrayView line) { return line.isValidUtf8() ? visit(line) : visit(decoder.decode(line).toUtf8()); },
-        blockSize);
+        path, seen, [&](QByteArrayView line) { return visitUtf8(decoder, line, visit); }, blockSize);
+}
+
+void forEachUtf8LineWithBytes(const QByteArray& bytes,
+                              const std::function<bool(QByteArrayView, QByteArrayView)>& visit) {
+    LineDecoder decoder;
+    forEachRawLine(bytes, [&](QByteArrayView line) {
+        return visitUtf8(decoder, line, [&](QByteArrayView utf8) { return visit(utf8, line); });
+    });
 }
 
 void forEachLineWithBytes(const QByteArray& bytes, const std::function<bool(QStringView, QByteArrayView)>& visit) {
-    // Every mark that opens the file goes: a line written back first would otherwise lose its own to the next read.
-    QByteArrayView text(bytes);
-    while (text.startsWith(kByteOrderMark))
-        text = text.sliced(3);
     LineDecoder decoder;
-    forEachLineOf(text, [&](qsizetype start, qsizetype length) {
-        const QByteArrayView line = text.sliced(start, length);
-        return visit(decoder.decode(line), line);
-    });
+    forEachRawLine(bytes, [&](QByteArrayView line) { return visit(decoder.decode(line), line); });
 }
 
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit) {

@@ -19,6 +19,9 @@ QStringList decodeLines(const QByteArray& bytes);
 void forEachLine(const QByteArray& bytes, const std::function<bool(QStringView)>& visit);
 // As forEachLine, with each line's bytes in the file beside its text (a view into bytes).
 void forEachLineWithBytes(const QByteArray& bytes, const std::function<bool(QStringView, QByteArrayView)>& visit);
+// As forEachLineWithBytes, with each line's text in UTF-8, as forEachUtf8LineOfFile gives it.
+void forEachUtf8LineWithBytes(const QByteArray& bytes,
+                              const std::function<bool(QByteArrayView, QByteArrayView)>& visit);
 // The bytes of one line (without its line end) decoded as decodeLines decodes a line.
 QString decodeLine(QByteArrayView bytes);
 // One line in the platform's 8-bit encoding, followed by CR LF.

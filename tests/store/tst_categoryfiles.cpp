@@ -151,6 +151,12 @@ void tst_CategoryFiles::splitsAtEveryLineEnd() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(textfile::decodeLines(bytes), lines);
+    QStringList inUtf8;
+    textfile::forEachUtf8LineWithBytes(bytes, [&](QByteArrayView line, QByteArrayView) {
+        inUtf8.append(itemline::decoded(line));
+        return true;
+    });
+    QCOMPARE(inUtf8, lines);
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("file.vtl"));
     QFile file(path);
