@@ -47,7 +47,7 @@ bool applyChange(QStringList& lines, const QString& removed, const QString& adde
     }
     // Compared as the window writes a line, so that a four-field line or one without its closing "!" is found.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!itemline::formatsTo(itemline::parse(lines.at(i)), removed))
+        if (itemline::format(itemline::parse(lines.at(i))) != removed)
             continue;
         if (added.isEmpty())
             lines.removeAt(i);

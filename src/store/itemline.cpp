@@ -119,20 +119,6 @@ QString format(const ItemRow& row) {
     return join(row, lineOrder);
 }
 
-bool formatsTo(const ItemRow& row, QStringView line) {
-    // A row read from its own five-field line holds that line: its cells, the four separators and the two "!" that
-    // enclose them, and nothing else (a line with a field less or without its closing "!" is shorter).
-    const QByteArrayView own = row.line();
-    qsizetype formatted = 2 + kSeparatorBytes.size() * (ColumnCount - 1);
-    for (int column = 0; column < ColumnCount; ++column)
-        formatted += row.cell(column).size();
-    // Compared as UTF-16: Qt 6.4's comparison of UTF-16 with UTF-8 text answers wrongly for some long texts
-    // beyond ASCII.
-    if (own.size() == formatted && own.startsWith('!'))
-        return line == QString::fromUtf8(own);
-    return line == format(row);
-}
-
 QString newLine(const QString& title, const QString& url, const QString& entered, const QString& modified) {
     QString line;
     line.reserve(2 + 3 * kSeparator.size() + title.size() + url.size() + entered.size() + modified.size());

@@ -57,8 +57,6 @@ inline constexpr std::array<int, ColumnCount> lineOrder = {ColTitle, ColURL, Col
                                                            ColDescription};
 // The five-field line with its closing "!".
 QString format(const ItemRow& row);
-// Whether format(row) gives exactly line, found without building the line.
-bool formatsTo(const ItemRow& row, QStringView line);
 // Fields enclosed in "!" and joined by ",", in the given column order (the sort keys use other orders).
 QString join(const ItemRow& row, const std::array<int, ColumnCount>& order);
 

@@ -1,5 +1,5 @@
 // Any text read as an item line: the line written from its cells reads back as the same cells, and is written
-// again unchanged; formatsTo tells exactly whether the text is that line.
+// again unchanged.
 
 #include "fuzzcheck.h"
 
@@ -9,8 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzz::text(data, size);
     const ItemRow row = itemline::parse(text);
     const QString written = itemline::format(row);
-    FUZZ_CHECK(itemline::formatsTo(row, text) == (written == text));
-    FUZZ_CHECK(itemline::formatsTo(row, written));
     const ItemRow reread = itemline::parse(written);
     FUZZ_CHECK(reread == row);
     FUZZ_CHECK(itemline::format(reread) == written);

@@ -66,7 +66,8 @@ void tst_CategoryFiles::parsesItemLines_data() {
     QTest::newRow("beyond ASCII") << QStringLiteral("!\uFEFF\uFEFFcaf\u00E9!,!\U0001F600!,!E!,!M!,!\u00DF!")
                                   << QStringList{QStringLiteral("\uFEFF\uFEFFcaf\u00E9"), QStringLiteral("\U0001F600"),
                                                  "E", "M", QStringLiteral("\u00DF")};
-    // A line that Qt's own comparison of UTF-16 with UTF-8 text took for another (found by the fuzz target).
+    // A long line beyond ASCII, once taken for another by Qt's comparison of UTF-16 with UTF-8 (the fuzz target's
+    // find).
     const QString date = QString(81, u'7') + QString(44, QChar(0xFFFD)) + QChar(0xC3) + QString(9, QChar(0xFFFD)) +
                          QStringLiteral("77777778");
     QTest::newRow("long date beyond ASCII") << "!!,!!,!" + date + "!,!!,!;!" << QStringList{"", "", date, "", ";"};
@@ -80,8 +81,6 @@ void tst_CategoryFiles::parsesItemLines() {
     for (int column = 0; column < ColumnCount; ++column)
         shown.append(row[column]);
     QCOMPARE(shown, cells);
-    // Whether the line is given back whole, as the loaded category's sorting asks it.
-    QCOMPARE(itemline::formatsTo(row, line), itemline::format(row) == line);
 }
 
 void tst_CategoryFiles::readsEveryLineTheProgramWrites() {
