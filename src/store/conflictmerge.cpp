@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 // A merge that another writer keeps overtaking is given up after this many tries and reported.
 constexpr int kWriteAttempts = 20;
@@ -60,7 +62,9 @@ ConflictMerge::Outcome ConflictMerge::merged(const QStringList& category, const 
     }
 
     Outcome outcome;
+    // Each line taken in, by its key, and where it stands among the merged lines.
     QHash<QString, QString> present;
+    QHash<QString, qsizetype> placeOf;
     QSet<QString> leftOut;
     QSet<QString> added;
     // Each line goes in once, or is left out once, by its key.
@@ -79,6 +83,7 @@ ConflictMerge::Outcome ConflictMerge::merged(const QStringList& category, const 
         if (fromCopy && present.contains(key))
             return;
         present.insert(key, line);
+        placeOf.insert(key, outcome.lines.size());
         outcome.lines.append(line);
         if (fromCopy) {
             outcome.added.append(line);
@@ -101,6 +106,7 @@ ConflictMerge::Outcome ConflictMerge::merged(const QStringList& category, const 
             continue;
         told.insert(entry.removed);
         QStringList forms;
+        QList<qsizetype> places;
         bool brought = false;
         QSet<QString> seen;
         QStringList next = {entry.removed};
@@ -111,13 +117,18 @@ ConflictMerge::Outcome ConflictMerge::merged(const QStringList& category, const 
                     continue;
                 seen.insert(replacement);
                 if (present.contains(replacement)) {
-                    forms.append(present.value(replacement));
+                    places.append(placeOf.value(replacement));
                     brought = brought || added.contains(replacement);
                 } else {
                     next.append(replacement);
                 }
             }
         }
+        // The forms are named as they stand in the merged category: which machine's record the sync tool kept, and
+        // so the order of its entries, is chance.
+        std::sort(places.begin(), places.end());
+        for (const qsizetype place : std::as_const(places))
+            forms.append(outcome.lines.at(place));
         if (forms.size() > 1 && brought)
             outcome.editedTwice.append({entry.removed, forms});
     }

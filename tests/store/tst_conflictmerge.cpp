@@ -106,6 +106,7 @@ private slots:
     void answeredNoChangesNothing();
     void records_data();
     void records();
+    void editedTwiceNamesFormsInPlace();
     void boundKeepsTheNewest();
     void recordNeverPutsALineIn();
 };
@@ -280,6 +281,20 @@ void tst_ConflictMerge::records() {
     QCOMPARE(QFile::exists(directory.filePath("Work.removed")), file);
     QCOMPARE(folder.names().filter(QStringLiteral("removed")), QStringList());
     QVERIFY(RemovalRecord(folder, QStringLiteral("Other")).entries().isEmpty());
+}
+
+void tst_ConflictMerge::editedTwiceNamesFormsInPlace() {
+    // Which machine's record the sync tool keeps is chance, and with it the order of the record's entries; the forms
+    // of an item edited on two machines are named as they stand in the merged category, whatever that order.
+    const QString stamp = itemline::dateStamp(kNow);
+    const RemovalRecord::Entry here{line("Banana"), line("Blueberry"), stamp};
+    const RemovalRecord::Entry there{line("Banana"), line("Boysenberry"), stamp};
+    for (const auto& entries : {QList{here, there}, QList{there, here}}) {
+        const ConflictMerge::Outcome outcome =
+            ConflictMerge::merged({line("Apple"), line("Blueberry")}, {{line("Apple"), line("Boysenberry")}}, entries);
+        QCOMPARE(outcome.editedTwice.size(), 1);
+        QCOMPARE(outcome.editedTwice.first().forms, QStringList({line("Blueberry"), line("Boysenberry")}));
+    }
 }
 
 void tst_ConflictMerge::boundKeepsTheNewest() {
