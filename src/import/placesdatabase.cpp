@@ -73,11 +73,13 @@ struct ConnectionName {
     ~ConnectionName() { QSqlDatabase::removeDatabase(name); }
 };
 
+// A folder's entry: a bookmark, or a folder of its own (known by its id). Separators and other kinds are read as
+// folders that hold nothing.
 struct Entry {
-    qint64 id;
     qint64 parent;
-    int type;
     int position;
+    bool folder;
+    qint64 id;
     QString title;
     QString url;
 };
@@ -91,26 +93,41 @@ QList<bookmarkline::Link> readLinks(QSqlDatabase& db, const QString& path) {
         throw damaged(path, query.lastError().text());
     if (query.value(0).toString() != QLatin1String("ok"))
         throw damaged(path, query.value(0).toString());
-    // The roots first, by their fixed names: asked of every entry, the names would cost a text each.
-    QHash<QString, qint64> roots;
-    if (!query.exec(QStringLiteral("SELECT id, guid FROM moz_bookmarks WHERE guid IN ('") + kRoots.join("','") +
-                    QStringLiteral("')")))
-        throw damaged(path, query.lastError().text());
-    while (query.next())
-        roots.insert(query.value(1).toString(), query.value(0).toLongLong());
-    if (!query.exec(QStringLiteral("SELECT b.id, b.parent, b.type, b.position, b.title, p.url "
-                                   "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk")))
-        throw damaged(path, query.lastError().text());
+    // The folders, then the bookmarks: each asked only for what it needs, as every column of a row costs its
+    // fetch. The roots are among the folders, known by their fixed names. Title and address come as their UTF-8
+    // bytes, decoded once here rather than by SQLite into a copy.
     QList<Entry> entries;
-    while (query.next())
-        entries.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
-                        query.value(3).toInt(), query.value(4).toString(), query.value(5).toString()});
-    if (query.lastError().isValid())
-        throw damaged(path, query.lastError().text());
+    QHash<QString, qint64> roots;
+    const auto fetch = [&](const QString& sql, const auto& entryOf) {
+        if (!query.exec(sql))
+            throw damaged(path, query.lastError().text());
+        while (query.next())
+            entries.append(entryOf());
+        if (query.lastError().isValid())
+            throw damaged(path, query.lastError().text());
+    };
+    fetch(QStringLiteral("SELECT id, parent, position, guid FROM moz_bookmarks WHERE type <> %1").arg(kBookmark), [&] {
+        const qint64 id = query.value(0).toLongLong();
+        const QString guid = query.value(3).toString();
+        if (kRoots.contains(guid))
+            roots.insert(guid, id);
+        return Entry{query.value(1).toLongLong(), query.value(2).toInt(), true, id, {}, {}};
+    });
+    fetch(QStringLiteral("SELECT b.parent, b.position, CAST(b.title AS BLOB), CAST(p.url AS BLOB) "
+                         "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk WHERE b.type = %1")
+              .arg(kBookmark),
+          [&] {
+              return Entry{query.value(0).toLongLong(),
+                           query.value(1).toInt(),
+                           false,
+                           0,
+                           QString::fromUtf8(query.value(2).toByteArray()),
+                           QString::fromUtf8(query.value(3).toByteArray())};
+          });
 
-    // Each folder's entries by position (the id settles a tie a damaged store might hold).
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.parent, a.position, a.id) < std::tie(b.parent, b.position, b.id);
+    // Each folder's entries by position; a tie a damaged store might hold keeps the order they were read in.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.parent, a.position) < std::tie(b.parent, b.position);
     });
     QHash<qint64, QPair<qsizetype, qsizetype>> children;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -146,12 +163,10 @@ QList<bookmarkline::Link> readLinks(QSqlDatabase& db, const QString& path) {
                 continue;
             }
             const Entry& entry = entries[top.next++];
-            if (entry.type == kBookmark) {
-                if (!entry.url.startsWith(QLatin1String("place:")))
-                    links.append({entry.title, entry.url});
-            } else {
+            if (entry.folder)
                 enter(entry.id);
-            }
+            else if (!entry.url.startsWith(QLatin1String("place:")))
+                links.append({entry.title, entry.url});
         }
     }
     return links;
