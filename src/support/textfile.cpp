@@ -178,16 +178,7 @@ void forEachRawLineOfFile(const QString& path, const std::function<void(QByteArr
         std::memmove(buffer.data(), text.data() + end, static_cast<size_t>(kept));
     }
 }
-} // namespace
 
-void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
-                       const std::function<bool(QStringView)>& visit, qsizetype blockSize) {
-    LineDecoder decoder;
-    forEachRawLineOfFile(
-        path, seen, [&](QByteArrayView line) { return visit(decoder.decode(line)); }, blockSize);
-}
-
-namespace {
 // A line's text in UTF-8: the line itself when it is valid UTF-8 (nearly always), else read as Windows-1252.
 template <typename Visit> bool visitUtf8(LineDecoder& decoder, QByteArrayView line, const Visit& visit) {
     return line.isValidUtf8() ? visit(line) : visit(decoder.decode(line).toUtf8());

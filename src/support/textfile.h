@@ -35,12 +35,10 @@ qsizetype encodedSize(QStringView line);
 QStringList readLines(const QString& path);
 // The whole content of a file, for forEachLine; raises as readLines does.
 QByteArray readBytes(const QString& path);
-// Reads a file a block at a time, never whole: each block of its bytes goes to seen as it comes, and every line to
-// visit, decoded as decodeLines decodes it, until visit answers false. Raises as readLines does.
-void forEachLineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
-                       const std::function<bool(QStringView)>& visit, qsizetype blockSize = 1024 * 1024);
-// As forEachLineOfFile, with every line's text in UTF-8: a line that is valid UTF-8 (nearly all) is handed over as
-// the file holds it, without decoding, another one is read as Windows-1252.
+// Reads a file a block at a time, never whole: each block of its bytes goes to seen as it comes, and every line's
+// text in UTF-8 to visit, until visit answers false. A line that is valid UTF-8 (nearly all) is handed over as the
+// file holds it, without decoding; another one is read as decodeLines reads it (Windows-1252). Raises as readLines
+// does.
 void forEachUtf8LineOfFile(const QString& path, const std::function<void(QByteArrayView)>& seen,
                            const std::function<bool(QByteArrayView)>& visit, qsizetype blockSize = 1024 * 1024);
 // Appends lines as one step, creating the file when it is missing; a failure or a kill leaves the file as it was.

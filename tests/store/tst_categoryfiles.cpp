@@ -163,25 +163,16 @@ void tst_CategoryFiles::splitsAtEveryLineEnd() {
     file.close();
     for (const qsizetype blockSize : {1, 2, 3, 4, 7, 1024 * 1024}) {
         QByteArray seen;
-        QStringList read;
-        textfile::forEachLineOfFile(
-            path, [&](QByteArrayView block) { seen += block; },
-            [&](QStringView line) {
-                read.append(line.toString());
-                return true;
-            },
-            blockSize);
-        QCOMPARE(read, lines);
-        QCOMPARE(seen, bytes);
-        // The same lines in UTF-8, the old encoding's too.
+        // Every line's text in UTF-8, the old encoding's too.
         QStringList utf8;
         textfile::forEachUtf8LineOfFile(
-            path, nullptr,
+            path, [&](QByteArrayView block) { seen += block; },
             [&](QByteArrayView line) {
                 utf8.append(itemline::decoded(line));
                 return true;
             },
             blockSize);
+        QCOMPARE(seen, bytes);
         QCOMPARE(utf8, lines);
     }
 }
