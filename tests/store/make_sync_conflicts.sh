@@ -102,8 +102,7 @@ make_one() { # out kept ops...
   [ "$copies" = $(($(wc -w <<<"$sides") - 1)) ] || fail "$out: Syncthing kept $copies copies of Work"
   rm -rf "$out"
   mkdir -p "$out"
-  (cd "$work/a/data" && find . -maxdepth 1 -type f ! -name .stignore ! -name '*.tmp-*' ! -name '*.bmk' \
-    ! -name '*.append-journal*' ! -name ERROR.LOG -exec cp -p {} "$out/" \;)
+  synced_names a | (cd "$work/a/data" && xargs -0 -r cp -p -t "$out/")
   work_cleanup
   trap - EXIT
 }

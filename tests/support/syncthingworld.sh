@@ -148,10 +148,15 @@ reconnect_all() {
   done
 }
 
-# What a side's folder holds for the sync (what .stignore leaves out is no part of it), file by file.
-synced_files() {
+# The files of a side's folder that are part of the sync (what .stignore leaves out is not), as ./<name>, each
+# ended by a NUL.
+synced_names() { # side
   (cd "$work/$1/data" && find . -maxdepth 1 -type f ! -name .stignore ! -name '*.tmp-*' ! -name '*.bmk' \
-    ! -name '*.append-journal*' ! -name ERROR.LOG -exec sha1sum {} + | sort -k2)
+    ! -name '*.append-journal*' ! -name ERROR.LOG -print0)
+}
+# What a side's folder holds for the sync, file by file.
+synced_files() {
+  synced_names "$1" | (cd "$work/$1/data" && xargs -0 -r sha1sum | sort -k2)
 }
 quiet_side() { # side: Syncthing idle with nothing to fetch, and every peer holding all it has
   local status completion peer
