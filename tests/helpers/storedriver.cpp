@@ -17,7 +17,7 @@
 #include "store/itemline.h"
 #include "support/runtimeerror.h"
 
-#include "shownlines.h"
+#include "windowchanges.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -44,30 +44,15 @@ int main(int argc, char* argv[]) {
         if (command == QStringLiteral("add") && args.size() == 5) {
             store.index().append(category, driverLine(args.at(3), args.at(4)));
         } else if (command == QStringLiteral("paste") && args.size() == 5) {
-            QStringList lines = shownLines(store.open(category));
-            lines.append(driverLine(args.at(3), args.at(4)));
-            return store.rewrite(lines, QString(), lines.last()) == CategoryStore::Outcome::Written ? 0 : 1;
+            const auto outcome = windowchanges::paste(store, category, driverLine(args.at(3), args.at(4)));
+            return outcome == CategoryStore::Outcome::Written ? 0 : 1;
         } else if (command == QStringLiteral("move") && args.size() == 4) {
             store.moveLines(category, args.at(3));
         } else if ((command == QStringLiteral("edit") && args.size() == 5) ||
                    (command == QStringLiteral("delete") && args.size() == 4)) {
-            // As the window does: its lines with the change made in them, the line taken out and the one put in.
-            QStringList lines = shownLines(store.open(category));
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                ItemRow row = itemline::parse(lines.at(i));
-                if (row[ColTitle] != args.at(3))
-                    continue;
-                const QString old = itemline::format(row);
-                QString changed;
-                if (command == QStringLiteral("edit")) {
-                    row.setCell(ColTitle, args.at(4));
-                    changed = lines[i] = itemline::format(row);
-                } else {
-                    lines.removeAt(i);
-                }
-                return store.rewrite(lines, old, changed) == CategoryStore::Outcome::ItemGone ? 1 : 0;
-            }
-            return 1;
+            const QString newTitle = command == QStringLiteral("edit") ? args.at(4) : QString();
+            const auto outcome = windowchanges::change(store, category, args.at(3), newTitle);
+            return !outcome || *outcome == CategoryStore::Outcome::ItemGone ? 1 : 0;
         } else if (command == QStringLiteral("titles")) {
             QStringList titles;
             for (const QString& line : store.readLines(category))

@@ -2,7 +2,6 @@
 // again through real Syncthing, which kept one version as the category and made conflict copies of the others (of the
 // removal records likewise); the merge must end with the same items whichever version the tool kept.
 
-#include "shownlines.h"
 #include "store/categoryfolder.h"
 #include "store/categorystore.h"
 #include "store/conflictmerge.h"
@@ -10,6 +9,7 @@
 #include "store/removalrecord.h"
 #include "support/textfile.h"
 #include "syncfixture.h"
+#include "windowchanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,27 +35,12 @@ QStringList titlesOf(const QStringList& lines) {
     return titles;
 }
 
-// One change of the user's to the open category, as the window makes it: through the follower, with the window's
-// lines changed the same way.
-void change(const CategoryFolder& folder, const QString& title, const QString& newTitle, bool remove) {
+// One change of the user's to the open category, as the window makes it.
+void change(const CategoryFolder& folder, const QString& title, const QString& newTitle) {
     CategoryStore store(folder.directory());
-    QStringList lines = shownLines(store.open(kWork));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        ItemRow row = itemline::parse(lines.at(i));
-        if (row[ColTitle] != title)
-            continue;
-        const QString old = itemline::format(row);
-        QString added;
-        if (remove) {
-            lines.removeAt(i);
-        } else {
-            row.setCell(ColTitle, newTitle);
-            added = lines[i] = itemline::format(row);
-        }
-        QCOMPARE(store.rewrite(lines, old, added), CategoryStore::Outcome::Written);
-        return;
-    }
-    QFAIL(qPrintable("no item " + title));
+    const auto outcome = windowchanges::change(store, kWork, title, newTitle);
+    QVERIFY2(outcome, qPrintable("no item " + title));
+    QCOMPARE(*outcome, CategoryStore::Outcome::Written);
 }
 
 // "del X", "edit X Y", "add X" (a new item), "paste X" (the item X put back from the clipboard), "move" (every item
@@ -63,16 +48,14 @@ void change(const CategoryFolder& folder, const QString& title, const QString& n
 void run(const CategoryFolder& folder, const QString& op) {
     const QStringList words = op.split(u' ');
     if (words[0] == QStringLiteral("del")) {
-        change(folder, words[1], QString(), true);
+        change(folder, words[1], QString());
     } else if (words[0] == QStringLiteral("edit")) {
-        change(folder, words[1], words[2], false);
+        change(folder, words[1], words[2]);
     } else if (words[0] == QStringLiteral("add")) {
         folder.appendLines(kWork, {line(words[1])});
     } else if (words[0] == QStringLiteral("paste")) {
         CategoryStore store(folder.directory());
-        QStringList lines = shownLines(store.open(kWork));
-        lines.append(line(words[1]));
-        QCOMPARE(store.rewrite(lines, QString(), line(words[1])), CategoryStore::Outcome::Written);
+        QCOMPARE(windowchanges::paste(store, kWork, line(words[1])), CategoryStore::Outcome::Written);
     } else if (words[0] == QStringLiteral("move")) {
         folder.moveLines(kWork, QStringLiteral("Other"));
     } else {
